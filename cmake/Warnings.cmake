@@ -1,0 +1,23 @@
+# Project-wide compile flags: warnings for every target of ours, sanitizers
+# when asked for. Applied through an interface target so third-party code
+# keeps its own flags.
+add_library(march_flags INTERFACE)
+target_compile_options(march_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
+  -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
+  -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+if(MARCH_WERROR)
+  target_compile_options(march_flags INTERFACE -Werror)
+endif()
+if(MARCH_SANITIZE)
+  target_compile_options(march_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(march_flags INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(march_flags INTERFACE ${PROJECT_SOURCE_DIR})
+
+# march_library(name SOURCES... DEPS...): one static library per layer.
+function(march_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC march_flags ${ARG_DEPS})
+endfunction()

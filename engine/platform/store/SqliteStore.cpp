@@ -1,0 +1,345 @@
+#include "engine/platform/store/SqliteStore.h"
+
+#include "engine/core/Log.h"
+
+#include <spdlog/fmt/fmt.h>
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+	// Another copy of the game briefly holding the file should delay a write,
+	// not turn it into a memory-only one.
+	constexpr int busyMilliseconds = 1000;
+	// SQLITE_STATIC without the macro's C cast: bound text outlives each step.
+	const sqlite3_destructor_type staticText = nullptr;
+
+	std::string ColumnText(sqlite3_stmt *row, int column)
+	{
+		// Text before bytes: asking for the text may convert the value, which
+		// changes its length.
+		const unsigned char *text = sqlite3_column_text(row, column);
+		if(!text)
+			return {};
+		return std::string(reinterpret_cast<const char *>(text), static_cast<size_t>(sqlite3_column_bytes(row, column)));
+	}
+
+	const char *StorageName(int type)
+	{
+		switch(type)
+		{
+			case SQLITE_INTEGER:
+				return "an integer";
+			case SQLITE_FLOAT:
+				return "a real number";
+			case SQLITE_TEXT:
+				return "text";
+			case SQLITE_BLOB:
+				return "a blob";
+			default:
+				return "null";
+		}
+	}
+
+	// Puts one row of the file in the cache. Rows written by other tools may
+	// not match their kind; those are kept as unreadable rather than guessed at.
+	void LoadRow(MemoryStore &cache, sqlite3_stmt *row)
+	{
+		// SQLite lets a TEXT primary key be NULL; no call could ask for it.
+		if(sqlite3_column_type(row, 0) == SQLITE_NULL)
+			return;
+		const std::string key = ColumnText(row, 0);
+		const std::string kind = ColumnText(row, 1);
+		const int type = sqlite3_column_type(row, 2);
+		const std::string mismatch = "kind '" + kind + "' holds " + StorageName(type);
+
+		if(kind == "int")
+		{
+			if(type != SQLITE_INTEGER)
+				cache.SetUnreadable(key, mismatch);
+			else if(sqlite3_int64 value = sqlite3_column_int64(row, 2); value < INT_MIN || value > INT_MAX)
+				cache.SetUnreadable(key, fmt::format("the integer {} is outside the 32-bit range", value));
+			else
+				cache.SetInt(key, static_cast<int>(value));
+		}
+		else if(kind == "float")
+		{
+			// An integer is a fine float: other tools write 3 for 3.0.
+			const double value = sqlite3_column_double(row, 2);
+			if(type != SQLITE_FLOAT && type != SQLITE_INTEGER)
+				cache.SetUnreadable(key, mismatch);
+			else if(std::isfinite(value) && std::fabs(value) > FLT_MAX)
+				cache.SetUnreadable(key, fmt::format("the number {} is outside the float range", value));
+			else
+				cache.SetFloat(key, static_cast<float>(value));
+		}
+		else if(kind == "string")
+		{
+			if(type != SQLITE_TEXT)
+				cache.SetUnreadable(key, mismatch);
+			else
+				cache.SetString(key, ColumnText(row, 2));
+		}
+		else
+			cache.SetUnreadable(key, "unknown kind '" + kind + "'");
+	}
+}
+
+SqliteStore::SqliteStore(const std::filesystem::path &profilePath) : path(profilePath), cache(profilePath.string())
+{
+	if(std::string why = Open(); !why.empty())
+		FallBackToMemory(why);
+}
+
+SqliteStore::~SqliteStore() = default;
+
+int SqliteStore::GetInt(const std::string &key, int defaultValue) const
+{
+	return cache.GetInt(key, defaultValue);
+}
+
+float SqliteStore::GetFloat(const std::string &key, float defaultValue) const
+{
+	return cache.GetFloat(key, defaultValue);
+}
+
+std::string SqliteStore::GetString(const std::string &key, const std::string &defaultValue) const
+{
+	return cache.GetString(key, defaultValue);
+}
+
+void SqliteStore::SetInt(const std::string &key, int value)
+{
+	cache.SetInt(key, value);
+	Upsert(key, ValueKind::Int, [value](sqlite3_stmt *statement) {
+		sqlite3_bind_int(statement, 3, value);
+	});
+}
+
+void SqliteStore::SetFloat(const std::string &key, float value)
+{
+	if(!IsStorableFloat(cache.Name(), key, value))
+		return;
+	cache.SetFloat(key, value);
+	// A float widens to a double exactly, so it reads back bit for bit.
+	Upsert(key, ValueKind::Float, [value](sqlite3_stmt *statement) {
+		sqlite3_bind_double(statement, 3, static_cast<double>(value));
+	});
+}
+
+void SqliteStore::SetString(const std::string &key, const std::string &value)
+{
+	cache.SetString(key, value);
+	Upsert(key, ValueKind::String, [&value](sqlite3_stmt *statement) {
+		sqlite3_bind_text64(statement, 3, value.data(), value.size(), staticText, SQLITE_UTF8);
+	});
+}
+
+bool SqliteStore::HasKey(const std::string &key) const
+{
+	return cache.HasKey(key);
+}
+
+void SqliteStore::DeleteKey(const std::string &key)
+{
+	cache.DeleteKey(key);
+	if(!database)
+		return;
+	sqlite3_bind_text64(deleteKey.get(), 1, key.data(), key.size(), staticText, SQLITE_UTF8);
+	Commit(deleteKey.get(), "deleting key '" + key + "'");
+}
+
+void SqliteStore::DeleteAll()
+{
+	cache.DeleteAll();
+	if(database)
+		Commit(deleteAll.get(), "deleting every key");
+}
+
+bool SqliteStore::IsPersistent() const
+{
+	return database != nullptr;
+}
+
+const std::string &SqliteStore::Problem() const
+{
+	return problem;
+}
+
+const std::filesystem::path &SqliteStore::Path() const
+{
+	return path;
+}
+
+std::optional<std::filesystem::path> SqliteStore::DefaultProfilePath()
+{
+	const std::filesystem::path profile = std::filesystem::path("marchlands") / "profile.db";
+	const char *dataHome = std::getenv("XDG_DATA_HOME");
+	if(dataHome && std::filesystem::path(dataHome).is_absolute())
+		return std::filesystem::path(dataHome) / profile;
+	const char *home = std::getenv("HOME");
+	if(home && std::filesystem::path(home).is_absolute())
+		return std::filesystem::path(home) / ".local" / "share" / profile;
+	return std::nullopt;
+}
+
+void SqliteStore::CloseDatabase::operator()(sqlite3 *closing) const
+{
+	sqlite3_close_v2(closing);
+}
+
+void SqliteStore::FinalizeStatement::operator()(sqlite3_stmt *statement) const
+{
+	sqlite3_finalize(statement);
+}
+
+std::string SqliteStore::Open()
+{
+	std::error_code folderError;
+	if(path.has_parent_path())
+		std::filesystem::create_directories(path.parent_path(), folderError);
+	if(folderError)
+		return "cannot create its folder: " + folderError.message();
+
+	sqlite3 *opened = nullptr;
+	const int result = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+	// SQLite hands back a handle even when opening fails, to carry the message.
+	database.reset(opened);
+	if(result != SQLITE_OK)
+		return sqlite3_errmsg(opened);
+	sqlite3_busy_timeout(opened, busyMilliseconds);
+
+	// Everything is read before anything is written, so a file that turns out
+	// not to be our database is never touched, not even by a pragma.
+	std::string why = LoadRows();
+	const bool readOnly = sqlite3_db_readonly(opened, "main") == 1;
+	if(!why.empty() && readOnly && LoadImmutable().empty())
+		why.clear();
+	if(!why.empty())
+		return why;
+	if(readOnly)
+		return sqlite3_errstr(SQLITE_READONLY);
+	return PrepareForWriting();
+}
+
+std::string SqliteStore::LoadImmutable()
+{
+	// A WAL file can only be read the usual way if SQLite may create its
+	// shared-memory file, which a read-only folder forbids. As immutable it
+	// needs none; this misses only a WAL left beside the file, and the usual
+	// way would have read that one.
+	std::string uri = "file:";
+	for(const unsigned char c : path.string())
+	{
+		if(std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+			uri += static_cast<char>(c);
+		else
+			uri += fmt::format("%{:02X}", c);
+	}
+	uri += "?immutable=1";
+
+	sqlite3 *opened = nullptr;
+	const int result = sqlite3_open_v2(uri.c_str(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+	database.reset(opened);
+	if(result != SQLITE_OK)
+		return sqlite3_errmsg(opened);
+	return LoadRows();
+}
+
+std::string SqliteStore::LoadRows()
+{
+	Statement findTable;
+	if(std::string why = Prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1", findTable); !why.empty())
+		return why;
+	sqlite3_bind_text(findTable.get(), 1, "prefs", -1, staticText);
+	if(sqlite3_step(findTable.get()) != SQLITE_ROW)
+		return sqlite3_errmsg(database.get());
+	if(sqlite3_column_int(findTable.get(), 0) == 0)
+		return {};
+
+	Statement rows;
+	if(std::string why = Prepare("SELECT key, kind, value FROM prefs", rows); !why.empty())
+		return why;
+	int step = SQLITE_ROW;
+	while((step = sqlite3_step(rows.get())) == SQLITE_ROW)
+		LoadRow(cache, rows.get());
+	// A file damaged part way keeps the rows read before the damage.
+	return step == SQLITE_DONE ? std::string() : sqlite3_errmsg(database.get());
+}
+
+std::string SqliteStore::PrepareForWriting()
+{
+	Statement journal;
+	if(std::string why = Prepare("PRAGMA journal_mode=WAL", journal); !why.empty())
+		return why;
+	if(sqlite3_step(journal.get()) != SQLITE_ROW)
+		return sqlite3_errmsg(database.get());
+	if(const std::string mode = ColumnText(journal.get(), 0); mode != "wal")
+		Log().warn("profile '{}': journal mode is '{}', not WAL; writes are still committed one by one",
+			path.string(), mode);
+
+	for(const char *setup : {"PRAGMA synchronous=NORMAL",
+			"CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL"
+			" CHECK (kind IN ('int','float','string')), value NOT NULL)"})
+	{
+		if(sqlite3_exec(database.get(), setup, nullptr, nullptr, nullptr) != SQLITE_OK)
+			return sqlite3_errmsg(database.get());
+	}
+
+	if(std::string why = Prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"
+			" ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value", upsert); !why.empty())
+		return why;
+	if(std::string why = Prepare("DELETE FROM prefs WHERE key = ?1", deleteKey); !why.empty())
+		return why;
+	return Prepare("DELETE FROM prefs", deleteAll);
+}
+
+std::string SqliteStore::Prepare(const char *sql, Statement &statement)
+{
+	sqlite3_stmt *prepared = nullptr;
+	const int result = sqlite3_prepare_v2(database.get(), sql, -1, &prepared, nullptr);
+	statement.reset(prepared);
+	return result == SQLITE_OK ? std::string() : sqlite3_errmsg(database.get());
+}
+
+void SqliteStore::FallBackToMemory(const std::string &why)
+{
+	problem = why;
+	upsert.reset();
+	deleteKey.reset();
+	deleteAll.reset();
+	database.reset();
+	Log().error("profile '{}' cannot be used ({}); this session's changes stay in memory and the file is left as it is",
+		path.string(), why);
+}
+
+template<class BindValue>
+void SqliteStore::Upsert(const std::string &key, ValueKind kind, BindValue bindValue)
+{
+	if(!database)
+		return;
+	sqlite3_bind_text64(upsert.get(), 1, key.data(), key.size(), staticText, SQLITE_UTF8);
+	sqlite3_bind_text(upsert.get(), 2, KindName(kind), -1, staticText);
+	bindValue(upsert.get());
+	Commit(upsert.get(), "writing key '" + key + "'");
+}
+
+void SqliteStore::Commit(sqlite3_stmt *statement, const std::string &what)
+{
+	// Outside a transaction each statement commits on its own, which is what
+	// makes a returned write survive a kill.
+	if(sqlite3_step(statement) != SQLITE_DONE && reportedFailures.insert(what).second)
+		Log().error("profile '{}': {} failed ({}); the change stays in memory for this session",
+			path.string(), what, sqlite3_errmsg(database.get()));
+	sqlite3_reset(statement);
+	sqlite3_clear_bindings(statement);
+}
+
+} // namespace engine
