@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,10 +49,16 @@ private:
 inline std::string ReadBytes(const std::filesystem::path &file)
 {
 	std::error_code error;
-	std::string bytes(std::filesystem::file_size(file, error), '\0');
+	const std::uintmax_t size = std::filesystem::file_size(file, error);
+	if(error)
+	{
+		ADD_FAILURE() << "cannot read " << file << ": " << error.message();
+		return {};
+	}
+	std::string bytes(size, '\0');
 	std::ifstream in(file, std::ios::binary);
 	in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-	EXPECT_FALSE(error || !in) << "cannot read " << file;
+	EXPECT_TRUE(in.good()) << "cannot read " << file;
 	return bytes;
 }
 
