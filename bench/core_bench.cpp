@@ -37,7 +37,7 @@ void FrameWithUpdates(benchmark::State &state)
 	World world;
 	const int count = static_cast<int>(state.range(0));
 	for(int i = 0; i < count; ++i)
-		world.CreateObject("o" + std::to_string(i)).AddComponent<Spin>();
+		world.CreateObject(std::to_string(i)).AddComponent<Spin>();
 	world.Step(1.f / 60.f);
 	for(auto _ : state)
 		world.Step(1.f / 60.f);
@@ -68,7 +68,7 @@ void InstantiateTemplate(benchmark::State &state)
 	GameObject &prefab = world.CreateTemplate("prefab");
 	prefab.AddComponent<Spin>();
 	for(int i = 0; i < 9; ++i)
-		world.CreateObject("part" + std::to_string(i), &prefab).AddComponent<Spin>();
+		world.CreateObject(std::to_string(i), &prefab).AddComponent<Spin>();
 	const int copies = static_cast<int>(state.range(0));
 	for(auto _ : state)
 	{

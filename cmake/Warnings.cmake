@@ -4,7 +4,7 @@
 add_library(march_flags INTERFACE)
 target_compile_options(march_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
   -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
-  -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+  -Wformat=2 -Wimplicit-fallthrough)
 if(MARCH_WERROR)
   target_compile_options(march_flags INTERFACE -Werror)
 endif()

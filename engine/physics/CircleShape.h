@@ -26,9 +26,8 @@
 // does nothing (a warning is logged once per process); it does not join a
 // Physics added later until it is enabled again.
 
-#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
-#include "engine/core/Registry.h"
 
 #include <cstdint>
 

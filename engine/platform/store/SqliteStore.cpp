@@ -1,14 +1,12 @@
 #include "engine/platform/store/SqliteStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/store/SqliteRows.h"
 
 #include <spdlog/fmt/fmt.h>
 #include <sqlite3.h>
 
 #include <cctype>
-#include <cfloat>
-#include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <system_error>
 
@@ -20,76 +18,6 @@ namespace {
 	constexpr int busyMilliseconds = 1000;
 	// SQLITE_STATIC without the macro's C cast: bound text outlives each step.
 	const sqlite3_destructor_type staticText = nullptr;
-
-	std::string ColumnText(sqlite3_stmt *row, int column)
-	{
-		// Text before bytes: asking for the text may convert the value, which
-		// changes its length.
-		const unsigned char *text = sqlite3_column_text(row, column);
-		if(!text)
-			return {};
-		return std::string(reinterpret_cast<const char *>(text), static_cast<size_t>(sqlite3_column_bytes(row, column)));
-	}
-
-	const char *StorageName(int type)
-	{
-		switch(type)
-		{
-			case SQLITE_INTEGER:
-				return "an integer";
-			case SQLITE_FLOAT:
-				return "a real number";
-			case SQLITE_TEXT:
-				return "text";
-			case SQLITE_BLOB:
-				return "a blob";
-			default:
-				return "null";
-		}
-	}
-
-	// Puts one row of the file in the cache. Rows written by other tools may
-	// not match their kind; those are kept as unreadable rather than guessed at.
-	void LoadRow(MemoryStore &cache, sqlite3_stmt *row)
-	{
-		// SQLite lets a TEXT primary key be NULL; no call could ask for it.
-		if(sqlite3_column_type(row, 0) == SQLITE_NULL)
-			return;
-		const std::string key = ColumnText(row, 0);
-		const std::string kind = ColumnText(row, 1);
-		const int type = sqlite3_column_type(row, 2);
-		const std::string mismatch = "kind '" + kind + "' holds " + StorageName(type);
-
-		if(kind == "int")
-		{
-			if(type != SQLITE_INTEGER)
-				cache.SetUnreadable(key, mismatch);
-			else if(sqlite3_int64 value = sqlite3_column_int64(row, 2); value < INT_MIN || value > INT_MAX)
-				cache.SetUnreadable(key, fmt::format("the integer {} is outside the 32-bit range", value));
-			else
-				cache.SetInt(key, static_cast<int>(value));
-		}
-		else if(kind == "float")
-		{
-			// An integer is a fine float: other tools write 3 for 3.0.
-			const double value = sqlite3_column_double(row, 2);
-			if(type != SQLITE_FLOAT && type != SQLITE_INTEGER)
-				cache.SetUnreadable(key, mismatch);
-			else if(std::isfinite(value) && std::fabs(value) > FLT_MAX)
-				cache.SetUnreadable(key, fmt::format("the number {} is outside the float range", value));
-			else
-				cache.SetFloat(key, static_cast<float>(value));
-		}
-		else if(kind == "string")
-		{
-			if(type != SQLITE_TEXT)
-				cache.SetUnreadable(key, mismatch);
-			else
-				cache.SetString(key, ColumnText(row, 2));
-		}
-		else
-			cache.SetUnreadable(key, "unknown kind '" + kind + "'");
-	}
 }
 
 SqliteStore::SqliteStore(const std::filesystem::path &profilePath) : path(profilePath), cache(profilePath.string())
@@ -218,7 +146,7 @@ std::string SqliteStore::Open()
 
 	// Everything is read before anything is written, so a file that turns out
 	// not to be our database is never touched, not even by a pragma.
-	std::string why = LoadRows();
+	std::string why = LoadPrefsRows(database.get(), cache);
 	const bool readOnly = sqlite3_db_readonly(opened, "main") == 1;
 	if(!why.empty() && readOnly && LoadImmutable().empty())
 		why.clear();
@@ -250,28 +178,7 @@ std::string SqliteStore::LoadImmutable()
 	database.reset(opened);
 	if(result != SQLITE_OK)
 		return sqlite3_errmsg(opened);
-	return LoadRows();
-}
-
-std::string SqliteStore::LoadRows()
-{
-	Statement findTable;
-	if(std::string why = Prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1", findTable); !why.empty())
-		return why;
-	sqlite3_bind_text(findTable.get(), 1, "prefs", -1, staticText);
-	if(sqlite3_step(findTable.get()) != SQLITE_ROW)
-		return sqlite3_errmsg(database.get());
-	if(sqlite3_column_int(findTable.get(), 0) == 0)
-		return {};
-
-	Statement rows;
-	if(std::string why = Prepare("SELECT key, kind, value FROM prefs", rows); !why.empty())
-		return why;
-	int step = SQLITE_ROW;
-	while((step = sqlite3_step(rows.get())) == SQLITE_ROW)
-		LoadRow(cache, rows.get());
-	// A file damaged part way keeps the rows read before the damage.
-	return step == SQLITE_DONE ? std::string() : sqlite3_errmsg(database.get());
+	return LoadPrefsRows(database.get(), cache);
 }
 
 std::string SqliteStore::PrepareForWriting()
@@ -281,7 +188,7 @@ std::string SqliteStore::PrepareForWriting()
 		return why;
 	if(sqlite3_step(journal.get()) != SQLITE_ROW)
 		return sqlite3_errmsg(database.get());
-	if(const std::string mode = ColumnText(journal.get(), 0); mode != "wal")
+	if(const std::string mode = SqliteColumnText(journal.get(), 0); mode != "wal")
 		Log().warn("profile '{}': journal mode is '{}', not WAL; writes are still committed one by one",
 			path.string(), mode);
 

@@ -69,8 +69,8 @@ private:
 
 	// Each returns an empty string on success, else why the file is unusable.
 	std::string Open();
-	std::string LoadRows();
-	// Reads a read-only file through a second, immutable connection.
+	// Reads a read-only file again through an immutable connection, which
+	// replaces the first.
 	std::string LoadImmutable();
 	std::string PrepareForWriting();
 	std::string Prepare(const char *sql, Statement &statement);
