@@ -23,7 +23,8 @@ constexpr std::uint32_t RadixBuckets = 1u << RadixBits;
 
 void RequireLayer(int layer)
 {
-	Require(layer >= 0 && layer <= 31, "layer " + std::to_string(layer) + " is not 0 to 31");
+	if(layer < 0 || layer > 31)
+		throw GameError("layer " + std::to_string(layer) + " is not 0 to 31");
 }
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b)

@@ -29,8 +29,9 @@
 //     (by the distance between the two centres); equal distances go by the
 //     registration order of the pair's shapes (the earlier-registered shape
 //     of each pair compared first, then the later one). A report calls
-//     OnTriggerEnter(otherShape) on every component of the first object, in
-//     the object's component order, then on every component of the second
+//     OnTriggerEnter(otherShape) on every component of the first object
+//     (enabled or not, components pending removal too), in the object's
+//     component order, then on every component of the second
 //     object; the first object is the one whose shape was registered first.
 //     Each call runs through World::Guard, so an exception ends only that
 //     call. A report is skipped as a whole when, by its turn, either shape

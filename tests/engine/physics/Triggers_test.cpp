@@ -8,7 +8,6 @@
 #include <cmath>
 #include <memory>
 #include <random>
-#include <set>
 #include <stdexcept>
 #include <tuple>
 
@@ -16,6 +15,19 @@ using namespace engine;
 using namespace physics_test;
 
 namespace {
+
+// "s12"; built with += (GCC 12 warns falsely about "literal" + string at -O3).
+std::string Numbered(const char *prefix, std::size_t n)
+{
+	std::string text = prefix;
+	text += std::to_string(n);
+	return text;
+}
+
+std::string Numbered(const char *prefix, int n)
+{
+	return Numbered(prefix, static_cast<std::size_t>(n));
+}
 
 // Turns off the other shape (an area catching a soldier).
 class Catcher : public Component {
@@ -136,6 +148,11 @@ struct StreamCase {
 	bool areas;
 };
 
+void PrintTo(const StreamCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 class CrossingStreams : public PhysicsWorld, public ::testing::WithParamInterface<StreamCase> {};
 
 TEST_P(CrossingStreams, ReportsMatchBruteForce)
@@ -167,11 +184,12 @@ TEST_P(CrossingStreams, ReportsMatchBruteForce)
 		for(int i = 0; i < 6; ++i)
 			bodies.push_back({nullptr, {-4.f + 1.6f * static_cast<float>(i), 0.5f * static_cast<float>(i % 3)}, {}, 1.5f, 3});
 	for(std::size_t i = 0; i < bodies.size(); ++i)
-		bodies[i].object = &Circle("s" + std::to_string(i), bodies[i].pos, bodies[i].r, bodies[i].layer);
+		bodies[i].object = &Circle(Numbered("s", i), bodies[i].pos, bodies[i].r, bodies[i].layer);
 
-	std::set<std::pair<std::size_t, std::size_t>> before;
-	int total = 0;
-	for(int step = 0; step < 300; ++step)
+	const std::size_t n = bodies.size();
+	std::vector<char> before(n * n, 0), now(n * n, 0);
+	std::size_t total = 0;
+	for(int step = 0; step < 240; ++step)
 	{
 		for(Body &body : bodies)
 		{
@@ -180,19 +198,21 @@ TEST_P(CrossingStreams, ReportsMatchBruteForce)
 		}
 		// The oracle: every pair, in the order the physics promises.
 		std::vector<std::tuple<float, std::size_t, std::size_t>> fresh;
-		std::set<std::pair<std::size_t, std::size_t>> now;
-		for(std::size_t i = 0; i < bodies.size(); ++i)
-			for(std::size_t j = i + 1; j < bodies.size(); ++j)
+		std::fill(now.begin(), now.end(), 0);
+		std::size_t overlapping = 0;
+		for(std::size_t i = 0; i < n; ++i)
+			for(std::size_t j = i + 1; j < n; ++j)
 			{
 				const Body &p = bodies[i], &q = bodies[j];
-				if(!physics.LayersCollide(p.layer, q.layer))
-					continue;
+				if(p.layer == q.layer && p.layer != 3)
+					continue; // the layers switched off above
 				const float sum = p.r + q.r;
 				const float d2 = (p.pos - q.pos).LengthSquared();
 				if(d2 < sum * sum)
 				{
-					now.insert({i, j});
-					if(!before.count({i, j}))
+					now[i * n + j] = 1;
+					++overlapping;
+					if(!before[i * n + j])
 						fresh.emplace_back(d2, i, j);
 				}
 			}
@@ -203,19 +223,19 @@ TEST_P(CrossingStreams, ReportsMatchBruteForce)
 			expected.push_back(bodies[i].object->Name() + ">" + bodies[j].object->Name());
 			expected.push_back(bodies[j].object->Name() + ">" + bodies[i].object->Name());
 		}
-		before = std::move(now);
-		total += static_cast<int>(fresh.size());
+		before.swap(now);
+		total += fresh.size();
 		ASSERT_EQ(Step(), expected) << "step " << step;
-		ASSERT_EQ(physics.PairCount(), before.size()) << "step " << step;
+		ASSERT_EQ(physics.PairCount(), overlapping) << "step " << step;
 	}
-	EXPECT_GT(total, param.perStream / 2) << "the streams should have met";
+	EXPECT_GT(total, static_cast<std::size_t>(param.perStream)) << "the streams should have met";
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, CrossingStreams,
 	::testing::Values(StreamCase{"AutoGrid", 0.f, 60, false}, StreamCase{"AutoGridWithAreas", 0.f, 60, true},
 		StreamCase{"EverythingLarge", 0.01f, 40, true}, StreamCase{"EverythingSmall", 50.f, 40, true},
 		StreamCase{"FixedLimit", 0.3f, 120, true}),
-	[](const ::testing::TestParamInfo<StreamCase> &info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<StreamCase> &test) { return std::string(test.param.name); });
 
 // --- Growing and enabling ----------------------------------------------------
 
@@ -291,6 +311,11 @@ struct LeaveCase {
 	Leave how;
 };
 
+void PrintTo(const LeaveCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 class Leaving : public PhysicsWorld, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(Leaving, LeavesNoPairAndComingBackReportsAgain)
@@ -333,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, Leaving,
 	::testing::Values(LeaveCase{"DisableShape", Leave::DisableShape}, LeaveCase{"DeactivateObject", Leave::DeactivateObject},
 		LeaveCase{"DeactivateParent", Leave::DeactivateParent}, LeaveCase{"RemoveShape", Leave::RemoveShape},
 		LeaveCase{"DestroyObject", Leave::DestroyObject}),
-	[](const ::testing::TestParamInfo<LeaveCase> &info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<LeaveCase> &test) { return std::string(test.param.name); });
 
 TEST_F(PhysicsWorld, LeavingAndComingBackBetweenTwoStepsStillReports)
 {
@@ -405,6 +430,11 @@ struct CatchCase {
 	bool deactivate;
 };
 
+void PrintTo(const CatchCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 class Catching : public PhysicsWorld, public ::testing::WithParamInterface<CatchCase> {};
 
 TEST_P(Catching, AReportIsSkippedWhenAnEarlierHandlerSwitchedItsShapeOff)
@@ -424,7 +454,7 @@ TEST_P(Catching, AReportIsSkippedWhenAnEarlierHandlerSwitchedItsShapeOff)
 
 INSTANTIATE_TEST_SUITE_P(Physics, Catching,
 	::testing::Values(CatchCase{"DisableShape", false}, CatchCase{"DeactivateObject", true}),
-	[](const ::testing::TestParamInfo<CatchCase> &info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<CatchCase> &test) { return std::string(test.param.name); });
 
 TEST_F(PhysicsWorld, BothSoldiersOfAPairRunTheirHandler)
 {
@@ -490,6 +520,11 @@ struct ScaleCase {
 	bool overlaps;
 };
 
+void PrintTo(const ScaleCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 class Scaling : public PhysicsWorld, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(Scaling, WorldRadiusFollowsTheLargestLossyScale)
@@ -517,7 +552,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, Scaling,
 		ScaleCase{"Negative", {-2.f, 1.f, 1.f}, {1.f, 1.f, 1.f}, 0.95f, true},
 		ScaleCase{"ParentScales", {1.f, 1.f, 1.f}, {4.f, 4.f, 1.f}, 1.95f, true},
 		ScaleCase{"ParentShrinks", {2.f, 2.f, 1.f}, {0.25f, 0.25f, 1.f}, 0.3f, false}),
-	[](const ::testing::TestParamInfo<ScaleCase> &info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<ScaleCase> &test) { return std::string(test.param.name); });
 
 TEST_F(PhysicsWorld, OffsetIsInLocalSpace)
 {
@@ -595,7 +630,7 @@ Lines Battle(std::uint32_t seed)
 	std::uniform_real_distribution<float> spread(-5.f, 5.f), speed(-2.f, 2.f);
 	for(int i = 0; i < 150; ++i)
 	{
-		GameObject &o = world.CreateObject("s" + std::to_string(i));
+		GameObject &o = world.CreateObject(Numbered("s", i));
 		o.SetLocalPosition({spread(random), spread(random), 0.f});
 		o.SetLayer(1 + i % 2);
 		o.AddComponent<CircleShape>().radius = 0.15f;
@@ -611,7 +646,7 @@ Lines Battle(std::uint32_t seed)
 	journal.clear();
 	for(int frame = 0; frame < 120; ++frame)
 	{
-		journal.push_back("frame " + std::to_string(frame));
+		journal.push_back(Numbered("frame ", frame));
 		world.Step(0.02f);
 	}
 	return journal;

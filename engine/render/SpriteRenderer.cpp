@@ -1,0 +1,15 @@
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+
+void SpriteRenderer::Describe(ClassBuilder<SpriteRenderer> &b)
+{
+	b.Field("sprite", &SpriteRenderer::sprite)
+		.Field("color", &SpriteRenderer::color)
+		.Field("materialColor", &SpriteRenderer::materialColor)
+		.Field("sortingOrder", &SpriteRenderer::sortingOrder)
+		.Field("size", &SpriteRenderer::size)
+		.Field("flipX", &SpriteRenderer::flipX);
+}
+
+} // namespace engine

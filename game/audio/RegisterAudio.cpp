@@ -1,0 +1,14 @@
+#include "game/audio/RegisterAudio.h"
+
+#include "game/audio/MySoundManager.h"
+#include "game/audio/SoundManager.h"
+#include "game/control/Shake.h"
+#include "game/control/UIAnimation.h"
+
+void RegisterAudioClasses()
+{
+	engine::Register<SoundManager>();
+	engine::Register<MySoundManager>();
+	engine::Register<Shake>();
+	engine::Register<UIAnimation>();
+}
