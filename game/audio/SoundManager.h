@@ -59,4 +59,13 @@ public:
 protected:
 	void Awake() override;
 	void Start() override;
+
+private:
+	// Each finds everything it touches before changing anything, so a
+	// missing face or source leaves that switch as it was.
+	void ApplyMusic(bool on);
+	void ApplyEffects(bool on);
+	void ApplyVibration(bool on);
+	// 0 -> off and 1 stored, 1 -> on and 0 stored, anything else ignored.
+	void Toggle(const std::string &key, void (SoundManager::*apply)(bool));
 };

@@ -10,7 +10,7 @@
 //   h.GetWorld().LoadScene(...);
 //   h.Drag({areaA, areaB, target});   // press on A, sweep over B, lift at target
 //   h.RunFor(5.f);
-//   EXPECT_EQ(h.Vibration().pulses, 2);
+//   EXPECT_EQ(h.Vibration().Delivered(), 2);
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"

@@ -135,6 +135,7 @@ TEST_F(CameraView, MainPrefersTheTaggedCameraInHierarchyOrder)
 	taggedEarlier.SetEnabled(true);
 	EXPECT_EQ(Camera::Main(world), &taggedEarlier);
 	world.Destroy(taggedEarlier.Owner());
+	world.Flush();
 	EXPECT_EQ(Camera::Main(world), nullptr);
 }
 

@@ -1,0 +1,156 @@
+#include "game/control/UIAnimation.h"
+
+#include "game/audio/SoundManager.h"
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Canvas.h"
+#include "engine/render/UIRect.h"
+
+namespace {
+
+constexpr float PressedScale = .9f;
+constexpr float PressLeg = .1f;
+constexpr float GlideTime = 1.f;
+constexpr float TapScale = 1.2f;
+constexpr float TapLeg = .3f;
+
+// The frame anchoredPosition is measured in: the nearest object at or above
+// the parent that has a UIRect, or the canvas itself.
+engine::UIFrame ParentFrame(const engine::UIRect &rect)
+{
+	const engine::Canvas &canvas = rect.GetCanvas();
+	for(const engine::GameObject *at = rect.Owner().Parent(); at; at = at->Parent())
+	{
+		if(const auto *parentRect = at->TryGet<engine::UIRect>())
+			return parentRect->Frame();
+		if(at == &canvas.Owner())
+			break;
+	}
+	return engine::UIFrame::Root(canvas.Size());
+}
+
+// The anchoredPosition that puts the element's pivot on a screen pixel,
+// whatever its anchors and however its parents are laid out and scaled.
+engine::Vec2 AnchoredAt(const engine::UIRect &rect, engine::Vec3 screenPixels)
+{
+	engine::Vec2 wanted = rect.GetCanvas().ScreenToCanvas(screenPixels.XY());
+	engine::Vec2 now = rect.Frame().offset;
+	engine::Vec2 scale = ParentFrame(rect).scale;
+	engine::Require(scale.x != 0.f && scale.y != 0.f,
+		"the finger's container \"" + rect.Owner().Parent()->Path() + "\" has a zero scale");
+	return rect.anchoredPosition + engine::Vec2{(wanted.x - now.x) / scale.x, (wanted.y - now.y) / scale.y};
+}
+
+engine::UIRect &FingerRect(const engine::GameObject &finger)
+{
+	auto *rect = finger.TryGet<engine::UIRect>();
+	engine::Require(rect != nullptr, "finger \"" + finger.Path() + "\" has no UIRect; it must be a UI element");
+	return *rect;
+}
+
+} // namespace
+
+void UIAnimation::Describe(engine::ClassBuilder<UIAnimation> &b)
+{
+	b.Field("Finger", &UIAnimation::Finger)
+		.Field("FingerParent", &UIAnimation::FingerParent)
+		.Field("ScreenPos", &UIAnimation::ScreenPos)
+		.Field("_finger", &UIAnimation::_finger)
+		.Field("targetpos", &UIAnimation::targetpos)
+		.Method("ButtonAnim", &UIAnimation::ButtonAnim)
+		.Method("FingerAnim", &UIAnimation::FingerAnim)
+		.Method("FingerMoveToTarget", &UIAnimation::FingerMoveToTarget)
+		.Method("DestroyFinger", &UIAnimation::DestroyFinger);
+}
+
+UIAnimation &UIAnimation::Get()
+{
+	UIAnimation *animation = Instante.Get();
+	engine::Require(animation != nullptr, "the scene has no UIAnimation");
+	return *animation;
+}
+
+void UIAnimation::ButtonAnim(engine::GameObject *Btn)
+{
+	engine::Require(Btn != nullptr, "ButtonAnim needs the pressed button, got none");
+	engine::Ref<engine::GameObject> button(Btn);
+	engine::Tweens &tweens = GetWorld().GetTweens();
+	tweens.Scale(*Btn, engine::Vec2{PressedScale, PressedScale}, PressLeg).OnComplete([&tweens, button] {
+		tweens.Scale(*button, engine::Vec2{1.f, 1.f}, PressLeg);
+	});
+	SoundManager::Get().ButtonSoundPlay();
+}
+
+void UIAnimation::FingerAnim(engine::GameObject *MyPlayer, engine::GameObject *TargetPlayer)
+{
+	engine::Require(MyPlayer != nullptr, "FingerAnim needs the starting area, got none");
+	engine::Require(TargetPlayer != nullptr, "FingerAnim needs the target area, got none");
+	engine::Require(static_cast<bool>(Finger), "UIAnimation has no Finger template");
+	engine::Require(static_cast<bool>(FingerParent), "UIAnimation has no FingerParent");
+	// Checked before the copy is made, so a bad template leaves nothing behind.
+	FingerRect(*Finger);
+	const engine::Camera *camera = engine::Camera::Main(GetWorld());
+	engine::Require(camera != nullptr, "no main camera to place the tutorial finger with");
+
+	// The camera as it is now: the finger starts once the zoom has landed.
+	ScreenPos = engine::Vec3(camera->WorldToScreen(MyPlayer->Position().XY()));
+	targetpos = engine::Vec3(camera->WorldToScreen(TargetPlayer->Position().XY()));
+
+	engine::GameObject &finger = GetWorld().Instantiate(*Finger, &*FingerParent);
+	finger.SetLocalRotation(0.f);
+	engine::UIRect &rect = FingerRect(finger);
+	rect.anchoredPosition = AnchoredAt(rect, ScreenPos);
+	_finger = &finger;
+	FingerMoveToTarget();
+}
+
+void UIAnimation::FingerMoveToTarget()
+{
+	// Every step reads _finger when it runs, so it works on the finger shown
+	// now; with none shown the loop is over.
+	engine::GameObject *finger = _finger.Get();
+	if(!finger)
+		return;
+	engine::UIRect &rect = FingerRect(*finger);
+	engine::Tweens &tweens = GetWorld().GetTweens();
+	engine::Ref<UIAnimation> self(this);
+	engine::Ref<engine::UIRect> glide(rect);
+	engine::Vec2 from = rect.anchoredPosition;
+	engine::Vec2 to = AnchoredAt(rect, targetpos);
+
+	tweens.Value(*finger, 0.f, 1.f, GlideTime, [glide, from, to](float t) {
+		(*glide).anchoredPosition = engine::Lerp(from, to, t);
+	}).OnComplete([&tweens, self] {
+		engine::GameObject *tapped = (*self)._finger.Get();
+		if(!tapped)
+			return;
+		tweens.Scale(*tapped, engine::Vec2{TapScale, TapScale}, TapLeg).OnComplete([&tweens, self] {
+			engine::GameObject *lifted = (*self)._finger.Get();
+			if(!lifted)
+				return;
+			engine::UIRect &liftedRect = FingerRect(*lifted);
+			liftedRect.anchoredPosition = AnchoredAt(liftedRect, (*self).ScreenPos);
+			tweens.Scale(*lifted, engine::Vec2{1.f, 1.f}, TapLeg).OnComplete([&tweens, self] {
+				if(engine::GameObject *done = (*self)._finger.Get())
+					tweens.Kill(*done);
+				(*self).FingerMoveToTarget();
+			});
+		});
+	});
+}
+
+void UIAnimation::DestroyFinger()
+{
+	engine::GameObject *finger = _finger.Get();
+	if(!finger)
+		return;
+	GetWorld().GetTweens().Kill(*finger);
+	GetWorld().Destroy(*finger);
+	_finger = nullptr;
+}
+
+void UIAnimation::Awake()
+{
+	Instante = this;
+}
