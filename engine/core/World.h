@@ -64,8 +64,8 @@ public:
 	/// optionally under a parent, then woken if active.
 	GameObject &Instantiate(const GameObject &original, Vec3 position, GameObject *parent = nullptr);
 	GameObject &Instantiate(const GameObject &original, GameObject *parent = nullptr);
-	/// Destruction takes effect at the end of the frame (at once outside a
-	/// frame).
+	/// Destruction takes effect at the end of the frame, or at Flush()
+	/// between frames.
 	void Destroy(GameObject &object);
 	/// Keeps a root object across scene loads. A later load that creates a
 	/// kept object of the same name drops the newcomer before it wakes.

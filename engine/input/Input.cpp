@@ -7,6 +7,19 @@
 
 namespace engine {
 
+namespace {
+
+// A canvas that cannot be laid out must not stop the frame: it takes no
+// presses, and says so.
+GameObject *SafeRaycast(World &world, Vec2 point)
+{
+	GameObject *hit = nullptr;
+	world.GuardObject(nullptr, "UI raycast", [&] { hit = RaycastUI(world, point); });
+	return hit;
+}
+
+} // namespace
+
 void Input::PointerDown(Vec2 screen)
 {
 	position = screen;
@@ -65,7 +78,7 @@ void Input::FrameStep(World &world)
 
 	if(pressed)
 	{
-		GameObject *control = RaycastUI(world, downPosition);
+		GameObject *control = SafeRaycast(world, downPosition);
 		pressOnUI = control != nullptr;
 		Button *button = control ? ButtonUnder(*control) : nullptr;
 		pressedUI = button ? &button->Owner() : nullptr;
@@ -81,7 +94,7 @@ void Input::ClickUI(World &world)
 	pressedUI = nullptr;
 	if(!pressedButton)
 		return;
-	GameObject *control = RaycastUI(world, position);
+	GameObject *control = SafeRaycast(world, position);
 	Button *button = control ? ButtonUnder(*control) : nullptr;
 	// A click needs the release over the button that took the press.
 	if(button && &button->Owner() == pressedButton && button->ActiveAndInteractable())

@@ -44,7 +44,8 @@ public:
 
 	/// The first active, enabled camera (hierarchy order) whose object is
 	/// tagged "MainCamera", else the first active, enabled camera; null when
-	/// there is none.
+	/// there is none. A camera counts from its OnEnable, so one built in a
+	/// scene load counts once the scene has woken.
 	static Camera *Main(const World &world);
 
 protected:

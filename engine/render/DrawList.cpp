@@ -140,6 +140,20 @@ private:
 		item.sprite = sprite.sprite;
 		item.color = sprite.DrawColor();
 		item.sortingOrder = sprite.sortingOrder;
+		if(!sprite.polygon.empty())
+		{
+			item.polygon = sprite.polygon;
+			item.quad = sprite.Owner().LocalToWorld();
+			Vec2 first = item.quad.Apply(sprite.polygon.front());
+			item.bounds = {first, first};
+			for(Vec2 point : sprite.polygon)
+			{
+				Vec2 p = item.quad.Apply(point);
+				item.bounds.min = {std::min(item.bounds.min.x, p.x), std::min(item.bounds.min.y, p.y)};
+				item.bounds.max = {std::max(item.bounds.max.x, p.x), std::max(item.bounds.max.y, p.y)};
+			}
+			return;
+		}
 		item.quad = WorldQuad(sprite.Owner(), {sprite.flipX ? -sprite.size.x : sprite.size.x, sprite.size.y});
 		item.bounds = BoundsOf(item.quad);
 	}

@@ -22,6 +22,7 @@
 #include "engine/render/Text.h"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,10 @@ struct DrawItem {
 	Vec3 start;
 	Vec3 end;
 	float width = 0.f;
+
+	// Polygon sprites: the points in the object's local units and the map to
+	// the world (quad is that map; bounds enclose the points).
+	std::span<const Vec2> polygon;
 
 	// Texts: one line's height in the item's units (pixels on the UI).
 	float lineHeight = 0.f;

@@ -9,7 +9,8 @@ void SpriteRenderer::Describe(ClassBuilder<SpriteRenderer> &b)
 		.Field("materialColor", &SpriteRenderer::materialColor)
 		.Field("sortingOrder", &SpriteRenderer::sortingOrder)
 		.Field("size", &SpriteRenderer::size)
-		.Field("flipX", &SpriteRenderer::flipX);
+		.Field("flipX", &SpriteRenderer::flipX)
+		.Field("polygon", &SpriteRenderer::polygon);
 }
 
 } // namespace engine

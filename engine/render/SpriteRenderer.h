@@ -16,6 +16,7 @@
 #include "engine/render/RenderTypes.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -36,6 +37,9 @@ public:
 	Vec2 size{1.f, 1.f};
 	/// Mirrors the art left to right.
 	bool flipX = false;
+	/// When not empty, the sprite is this filled polygon (local units, in
+	/// order around it) in the tint instead of art: territories are drawn so.
+	std::vector<Vec2> polygon;
 
 	/// The colour the backend draws with: tint times material.
 	Color DrawColor() const { return Modulate(color, materialColor); }

@@ -31,7 +31,7 @@ void Shake::ShakeFunc()
 
 void Shake::HorizontalShake()
 {
-	// A handle, not this: the area outlives the tween, but not a reload.
+	// A handle, not this: the component may be removed while it shrinks.
 	engine::Ref<Shake> self(this);
 	GetWorld().GetTweens().Scale(Owner(), FirstScale * SqueezeFactor, SqueezeLeg).OnComplete([self] {
 		(*self).VerticalShake();

@@ -38,7 +38,7 @@ engine::Vec2 AnchoredAt(const engine::UIRect &rect, engine::Vec3 screenPixels)
 	engine::Vec2 now = rect.Frame().offset;
 	engine::Vec2 scale = ParentFrame(rect).scale;
 	engine::Require(scale.x != 0.f && scale.y != 0.f,
-		"the finger's container \"" + rect.Owner().Parent()->Path() + "\" has a zero scale");
+		"finger \"" + rect.Owner().Path() + "\" sits in a container of zero scale");
 	return rect.anchoredPosition + engine::Vec2{(wanted.x - now.x) / scale.x, (wanted.y - now.y) / scale.y};
 }
 
@@ -88,8 +88,10 @@ void UIAnimation::FingerAnim(engine::GameObject *MyPlayer, engine::GameObject *T
 	engine::Require(TargetPlayer != nullptr, "FingerAnim needs the target area, got none");
 	engine::Require(static_cast<bool>(Finger), "UIAnimation has no Finger template");
 	engine::Require(static_cast<bool>(FingerParent), "UIAnimation has no FingerParent");
-	// Checked before the copy is made, so a bad template leaves nothing behind.
+	// Checked before the copy is made, so a bad set-up leaves nothing behind.
 	FingerRect(*Finger);
+	engine::Require(engine::Canvas::Of(*FingerParent) != nullptr,
+		"FingerParent \"" + FingerParent->Path() + "\" is not under a Canvas");
 	const engine::Camera *camera = engine::Camera::Main(GetWorld());
 	engine::Require(camera != nullptr, "no main camera to place the tutorial finger with");
 
@@ -145,6 +147,8 @@ void UIAnimation::DestroyFinger()
 	engine::GameObject *finger = _finger.Get();
 	if(!finger)
 		return;
+	// Destruction waits for the end of a frame; the tweens must not run a
+	// completion, and start another cycle, before then.
 	GetWorld().GetTweens().Kill(*finger);
 	GetWorld().Destroy(*finger);
 	_finger = nullptr;

@@ -115,6 +115,19 @@ TEST_F(DrawList, UiComesAfterTheWorldByCanvasThenHierarchy)
 	EXPECT_THAT(Order(), ElementsAre("Flag", "Backdrop", "Panel:Image", "Icon:Image", "Icon:Text", "Close:Image", "Bar:Image"));
 }
 
+TEST_F(DrawList, ANestedCanvasIsPartOfItsOuterCanvas)
+{
+	GameObject &outer = MakeCanvas("Outer", 0);
+	GameObject &popup = MakePanel("Popup", outer, 200.f);
+	GameObject &layer = world.CreateObject("Layer", &popup);
+	layer.AddComponent<Canvas>().sortingOrder = 9;
+	GameObject &fill = MakeUI("Fill", layer, {{0.f, 0.f}, {1.f, 1.f}, {}, {}, {.5f, .5f}});
+	fill.AddComponent<Image>();
+	MakePanel("Later", MakeCanvas("Second", 1), 50.f);
+	EXPECT_THAT(Order(), ElementsAre("Popup:Image", "Fill:Image", "Later:Image"));
+	ExpectNear(ItemOf(fill.Get<Image>()).bounds, {{440.f, 860.f}, {640.f, 1060.f}});
+}
+
 TEST_F(DrawList, ColoursAreTintTimesMaterial)
 {
 	SpriteRenderer &sprite = Sprite("Area", 0, 0.f);
@@ -232,3 +245,21 @@ TEST_F(DrawList, ABadCanvasIsAnError)
 }
 
 } // namespace
+
+TEST(DrawListPolygons, APolygonSpriteCarriesItsPointsAndWorldMap)
+{
+	engine::World world;
+	engine::Screen screen;
+	world.SetService<engine::Screen>(&screen);
+	engine::GameObject &territory = world.CreateObject("Territory");
+	territory.SetLocalPosition({10.f, 0.f, 0.f});
+	territory.SetLocalScale({2.f, 2.f, 1.f});
+	auto &sprite = territory.AddComponent<engine::SpriteRenderer>();
+	sprite.polygon = {{0.f, 0.f}, {1.f, 0.f}, {0.f, 1.f}};
+	std::vector<engine::DrawItem> items;
+	engine::CollectDrawables(world, items);
+	ASSERT_EQ(items.size(), 1u);
+	ASSERT_EQ(items[0].polygon.size(), 3u);
+	EXPECT_EQ(items[0].quad.Apply(items[0].polygon[1]), (engine::Vec2{12.f, 0.f}));
+	EXPECT_EQ(items[0].bounds, (engine::Rect{{10.f, 0.f}, {12.f, 2.f}}));
+}

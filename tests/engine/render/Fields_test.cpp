@@ -38,7 +38,7 @@ struct ClassCase {
 // the written value must equal the one read.
 const ClassCase classCases[] = {
 	{"SpriteRenderer", R"({"sprite": "area_castle", "color": [1, 0.5, 0.25, 0.75], "materialColor": [0, 0.5, 1, 1],
-		"sortingOrder": 3, "size": [2, 0.5], "flipX": true})"},
+		"sortingOrder": 3, "size": [2, 0.5], "flipX": true, "polygon": [[0, 0], [1, 0], [0, 1]]})"},
 	{"LineRenderer", R"({"start": [1, 2, 0], "end": [-3, 4, 0.5], "width": 0.25, "color": [0, 0, 1, 0.5],
 		"sortingOrder": -2})"},
 	{"Camera", R"({"orthographicSize": 7.5, "backgroundColor": [0.25, 0.5, 0.75, 1]})"},

@@ -34,6 +34,8 @@ const LayoutCase layoutCases[] = {
 		{{540.f, 860.f}, {740.f, 960.f}}},
 	{"stretched, off-centre pivot, moved", {{0.f, 0.f}, {1.f, 1.f}, {10.f, 0.f}, {}, {.25f, .5f}}, {1.f, 1.f},
 		{{10.f, 0.f}, {1090.f, 1920.f}}},
+	{"left strip, stretched up, bottom-left pivot", {{0.f, 0.f}, {0.f, 1.f}, {10.f, 20.f}, {100.f, -100.f}, {0.f, 0.f}},
+		{1.f, 1.f}, {{10.f, 20.f}, {110.f, 1840.f}}},
 	{"scaled about a centred pivot", {{.5f, .5f}, {.5f, .5f}, {}, {200.f, 100.f}, {.5f, .5f}}, {1.5f, 2.f},
 		{{390.f, 860.f}, {690.f, 1060.f}}},
 	{"scaled about a corner pivot", {{0.f, 0.f}, {0.f, 0.f}, {100.f, 100.f}, {200.f, 100.f}, {0.f, 0.f}}, {2.f, 2.f},

@@ -1,0 +1,280 @@
+#include "game/campaign/GameManager.h"
+
+#include "game/audio/SoundManager.h"
+#include "game/battle/SpawnSoldier.h"
+#include "game/control/LevelManager.h"
+#include "game/control/MyArea.h"
+#include "game/data/GameData.h"
+#include "game/data/Palette.h"
+#include "game/data/Profile.h"
+#include "game/flow/Checked.h"
+#include "game/flow/UIManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace {
+
+// Maps hold three or four levels; a stored level-in-map index beyond that is
+// not a level of any map.
+constexpr int MostLevelsInMap = 4;
+
+engine::SpriteRenderer &Renderer(const engine::GameObject &object)
+{
+	return object.Get<engine::SpriteRenderer>();
+}
+
+void FadeTo(engine::SpriteRenderer &renderer, float alpha)
+{
+	renderer.color.a = alpha;
+}
+
+} // namespace
+
+void GameManager::Describe(engine::ClassBuilder<GameManager> &b)
+{
+	b.Field("Levels", &GameManager::Levels)
+		.Field("camera", &GameManager::camera)
+		.Field("CamFirstPos", &GameManager::CamFirstPos)
+		.Field("CamMapMovePos", &GameManager::CamMapMovePos)
+		.Field("CamFieldView", &GameManager::CamFieldView)
+		.Field("firstFieldView", &GameManager::firstFieldView)
+		.Field("maps", &GameManager::maps)
+		.Field("LevelIndex", &GameManager::LevelIndex)
+		.Field("MapIndex", &GameManager::MapIndex)
+		.Method("GetLevelIndex", &GameManager::GetLevelIndex)
+		.Method("SelectMap", &GameManager::SelectMap)
+		.Method("SelectRedCircle", &GameManager::SelectRedCircle)
+		.Method("StartFight", &GameManager::StartFight)
+		.Method("OtherMapGrayColor", &GameManager::OtherMapGrayColor)
+		.Method("CamGotoFirstPos", &GameManager::CamGotoFirstPos)
+		.Method("YouWonTheGame", &GameManager::YouWonTheGame)
+		.Method("GameFail", &GameManager::GameFail)
+		.Method("PreviousMapClose", &GameManager::PreviousMapClose);
+}
+
+GameManager &GameManager::Get()
+{
+	GameManager *manager = Instante.Get();
+	engine::Require(manager != nullptr, "the scene has no GameManager");
+	return *manager;
+}
+
+Map &GameManager::CurrentMap()
+{
+	return flow::At(maps, LevelIndex, "the campaign's maps");
+}
+
+LevelManager &GameManager::CurrentLevel()
+{
+	return CurrentMap().Level(MapIndex);
+}
+
+void GameManager::Awake()
+{
+	Instante = this;
+	// One finger drives the game; a second touch must not start a second
+	// gesture.
+	if(auto *input = GetWorld().TryService<engine::Input>())
+		input->SetMultiTouch(false);
+	TakeCamera();
+}
+
+void GameManager::TakeCamera()
+{
+	if(!camera)
+		camera = engine::Camera::Main(GetWorld());
+	if(engine::Camera *main = camera.Get())
+	{
+		CamFirstPos = main->Owner().Position().XY();
+		firstFieldView = main->orthographicSize;
+		cameraTaken = true;
+	}
+}
+
+engine::Camera &GameManager::Cam() const
+{
+	return flow::Need(camera, "GameManager's camera");
+}
+
+void GameManager::Start()
+{
+	// A camera that woke after this controller is taken now, before anything
+	// has moved it.
+	if(!cameraTaken)
+		TakeCamera();
+	StopAllRoutines();
+	CancelInvoke();
+	GetWorld().GetTweens().KillAll();
+	GetLevelIndex();
+}
+
+void GameManager::GetLevelIndex()
+{
+	const GameData &keys = GameData::Get();
+	engine::KeyValueStore &store = Profile(*this);
+
+	LevelIndex = store.GetInt(keys.LevelIndex, 0);
+	if(LevelIndex < 0 || LevelIndex >= static_cast<int>(maps.size()) || LevelIndex >= MapCount())
+	{
+		// A damaged value would keep every match from starting; the stored
+		// value stays until the next advance replaces it.
+		engine::Log().warn("profile key \"{}\" holds {}, which is not a map of this campaign ({} maps); "
+			"playing map 0", keys.LevelIndex, LevelIndex, maps.size());
+		LevelIndex = 0;
+	}
+	MapIndex = ReadLevelInMap(CurrentMap());
+
+	for(const auto &root : Levels)
+		flow::Need(root, "an entry of GameManager's Levels").SetActive(false);
+	flow::Need(flow::At(Levels, LevelIndex, "GameManager's Levels"), "the current map's root").SetActive(true);
+	SelectMap();
+}
+
+int GameManager::ReadLevelInMap(const Map &map) const
+{
+	const std::string &key = GameData::Get().MapIndex;
+	int stored = Profile(*this).GetInt(key, 0);
+	if(stored >= 0 && stored < MostLevelsInMap && stored < map.LevelCount())
+		return stored;
+	// The index equals the map's level count when the application was left
+	// during the gift flow of a finished map: that map is played again from
+	// its first level rather than looking up a level that does not exist.
+	engine::Log().warn("profile key \"{}\" holds {}, which is not a level of map {} ({} levels); "
+		"playing its first level", key, stored, LevelIndex, map.LevelCount());
+	return 0;
+}
+
+void GameManager::SelectMap()
+{
+	Map &map = CurrentMap();
+	for(int level = 0; level < MapIndex; ++level)
+	{
+		PaintWonLevel(map.Passive(level));
+		engine::Log().debug("map {}: level {} painted as won", LevelIndex, level);
+	}
+	map.Playable(MapIndex).SetActive(true);
+	map.Passive(MapIndex).SetActive(false);
+	engine::Log().debug("map {}: level {} is playable", LevelIndex, MapIndex);
+
+	UIManager::Get().GiftBar(map.LevelCount(), MapIndex);
+	Invoke("SelectRedCircle", 1.f);
+}
+
+void GameManager::PaintWonLevel(const engine::GameObject &passive) const
+{
+	const GameData &keys = GameData::Get();
+	const engine::KeyValueStore &store = Profile(*this);
+	const ColorManager &colors = ColorManager::Get();
+	// Both looked up before any marker changes, so a bad index paints nothing.
+	const std::string &icon = colors.PlayerIcon(store.GetInt(keys.PlayerIcon, 0));
+	const MapColors &entry = colors.Entry(store.GetInt(keys.PlayerColor, 0));
+	for(const auto &child : passive.Children())
+	{
+		engine::SpriteRenderer &marker = Renderer(*child);
+		engine::SpriteRenderer &ground = Renderer(child->Child(0));
+		marker.sprite = icon;
+		ground.color = entry.LightColor;
+		marker.color = entry.IconColor;
+	}
+}
+
+void GameManager::SelectRedCircle()
+{
+	flow::Need(MyArea::Instante, "MyArea.Instante").GetEmptyArea(&CurrentLevel());
+}
+
+void GameManager::StartFight()
+{
+	Map &map = CurrentMap();
+	CamMapMovePos = map.CameraCentre(MapIndex);
+	CamFieldView = map.CameraSize(MapIndex);
+
+	engine::Camera &cam = Cam();
+	engine::GameObject &object = cam.Owner();
+	engine::Tweens &tweens = GetWorld().GetTweens();
+	tweens.Move(object, {CamMapMovePos, object.Position().z}, ZoomInSeconds);
+	engine::Ref<engine::Camera> view = cam;
+	engine::Ref<GameManager> self = this;
+	tweens.Value(object, firstFieldView, CamFieldView, ZoomInSeconds, [view](float size) {
+		if(engine::Camera *target = view.Get())
+			target->orthographicSize = size;
+	}).OnComplete([self] {
+		// The areas do nothing during the zoom: production, the opponents'
+		// timers, the war sound and the match monitor all begin here.
+		GameManager &manager = *self;
+		manager.CurrentLevel().PlayersStartSpawnSoldier();
+		manager.OtherMapGrayColor();
+		SoundManager::Get().StartWarPlay();
+		UIManager::Get().IsGameStart = true;
+	});
+}
+
+void GameManager::OtherMapGrayColor()
+{
+	for(const auto &view : CurrentMap().GrayMap)
+		for(const auto &child : flow::Need(view, "a passive view of the map").Children())
+		{
+			FadeTo(Renderer(*child), MatchMarkerAlpha);
+			FadeTo(Renderer(child->Child(0)), MatchMarkerAlpha);
+		}
+}
+
+void GameManager::ZoomOut(std::function<void()> done)
+{
+	engine::Camera &cam = Cam();
+	engine::GameObject &object = cam.Owner();
+	engine::Tweens &tweens = GetWorld().GetTweens();
+	// Leaving during the zoom in must not let that zoom finish and start the
+	// match on the way out; the size starts from where the camera is, which
+	// after a finished zoom is the close view's.
+	tweens.Kill(object);
+	tweens.Move(object, {CamFirstPos, object.Position().z}, ZoomOutSeconds);
+	engine::Ref<engine::Camera> view = cam;
+	tweens.Value(object, cam.orthographicSize, firstFieldView, ZoomOutSeconds, [view](float size) {
+		if(engine::Camera *target = view.Get())
+			target->orthographicSize = size;
+	}).OnComplete(std::move(done));
+}
+
+void GameManager::CamGotoFirstPos()
+{
+	ZoomOut([] { UIManager::Get().MainMenuAcive(); });
+}
+
+void GameManager::YouWonTheGame()
+{
+	ZoomOut([] { UIManager::Get().YouWonPanelActive(); });
+}
+
+void GameManager::GameFail()
+{
+	Map &map = CurrentMap();
+	int owned = 0;
+	for(const auto &entry : map.Level(MapIndex).Players)
+		if(engine::GameObject *area = entry.Get())
+			if(SpawnSoldier *spawn = area->TryGet<SpawnSoldier>())
+			{
+				spawn->ResetValue();
+				++owned;
+			}
+	OpenFinishSequence(owned, map);
+}
+
+void GameManager::OpenFinishSequence(int ownedAreas, const Map &map)
+{
+	// The fail panel's controller (GameFinishAnim) takes over here with
+	// MarkRivalPlayers(ownedAreas, map.ActiveMap); until it exists the loss
+	// panel follows when the flow is told the offer has run out.
+	engine::Log().debug("finish sequence: {} owned areas on map {}, level {} of {}", ownedAreas, LevelIndex,
+		MapIndex, map.ActiveMap.size());
+}
+
+void GameManager::PreviousMapClose()
+{
+	Map &map = CurrentMap();
+	map.Playable(MapIndex - 1).SetActive(false);
+	map.Passive(MapIndex - 1).SetActive(true);
+}

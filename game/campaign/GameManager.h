@@ -1,0 +1,87 @@
+#pragma once
+// The world map controller. It reads the campaign position from the profile
+// (the map index under "LevelIndex", the level inside the map under
+// "MapIndex"), shows that map with its won levels painted in the player's
+// colours and icon, makes the current level playable, and moves the one
+// camera between the map overview and the level's close view: in when a
+// match starts, out after a win or on the way back to the menu. One per
+// scene.
+//
+// It must be the first controller to start: its start cancels every tween of
+// the scene, and the match flow (UIManager) reads the indices it has read.
+
+#include "game/campaign/Map.h"
+
+#include "engine/core/Describe.h"
+#include "engine/render/Camera.h"
+
+#include <functional>
+#include <vector>
+
+class LevelManager;
+
+class GameManager : public engine::Component {
+public:
+	static constexpr const char *ClassName = "GameManager";
+	static void Describe(engine::ClassBuilder<GameManager> &b);
+
+	static inline engine::Ref<GameManager> Instante;
+	/// The instance; GameError when the scene has none.
+	static GameManager &Get();
+
+	/// One root object per map, parallel to maps; only the current one is
+	/// active.
+	std::vector<engine::Ref<engine::GameObject>> Levels;
+	/// The main camera, taken at creation unless the scene names one.
+	engine::Ref<engine::Camera> camera;
+	/// The overview: the camera as placed in the scene.
+	engine::Vec2 CamFirstPos;
+	float firstFieldView = 0.f;
+	/// The current level's close view, copied when the match starts.
+	engine::Vec2 CamMapMovePos;
+	float CamFieldView = 0.f;
+	std::vector<Map> maps;
+	/// The map index.
+	int LevelIndex = 0;
+	/// The level-in-map index, 0-based.
+	int MapIndex = 0;
+
+	static constexpr float ZoomInSeconds = 1.f;
+	static constexpr float ZoomOutSeconds = .7f;
+	/// How far the passive views fade while a match is played.
+	static constexpr float MatchMarkerAlpha = .4f;
+
+	/// The current map and level; GameError when the indices are outside
+	/// the scene's lists.
+	Map &CurrentMap();
+	LevelManager &CurrentLevel();
+	/// The number of maps of the campaign.
+	int MapCount() const { return static_cast<int>(Levels.size()); }
+
+	void GetLevelIndex();
+	void SelectMap();
+	void SelectRedCircle();
+	void StartFight();
+	void OtherMapGrayColor();
+	void CamGotoFirstPos();
+	void YouWonTheGame();
+	void GameFail();
+	void PreviousMapClose();
+
+protected:
+	void Awake() override;
+	void Start() override;
+
+private:
+	void TakeCamera();
+	engine::Camera &Cam() const;
+	/// A level-in-map index the current map can show.
+	int ReadLevelInMap(const Map &map) const;
+	void PaintWonLevel(const engine::GameObject &passive) const;
+	/// Back to the overview, then done.
+	void ZoomOut(std::function<void()> done);
+	/// Where the finish sequence of a lost level takes over.
+	void OpenFinishSequence(int ownedAreas, const Map &map);
+
+	bool cameraTaken = false;
+};

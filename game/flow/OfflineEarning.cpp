@@ -1,0 +1,197 @@
+#include "game/flow/OfflineEarning.h"
+
+#include "game/data/GameData.h"
+#include "game/data/Profile.h"
+#include "game/flow/Checked.h"
+#include "game/flow/UIManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/services/Clock.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// The stored time of an absence that has been paid, or never was.
+const std::string NonePending = " ";
+
+constexpr float ArrowSwing = -80.f;
+constexpr float ArrowSwingSeconds = .6f;
+// Degrees per second.
+constexpr float LightTurnSpeed = 20.f;
+constexpr float DeclineDelay = 3.f;
+constexpr float DeclineGrowSeconds = .5f;
+constexpr std::int64_t SecondsPerHour = 3600;
+// Below two coins' worth of coin-seconds an absence still pays one coin.
+constexpr std::int64_t LeastPaidProduct = 2 * SecondsPerHour - 1;
+
+std::string TimeText(std::int64_t hours, std::int64_t minutes, std::int64_t seconds)
+{
+	return std::to_string(hours) + "H:" + std::to_string(minutes) + "M:" + std::to_string(seconds) + "S";
+}
+
+} // namespace
+
+void OfflineEarning::Describe(engine::ClassBuilder<OfflineEarning> &b)
+{
+	b.Field("Arrow", &OfflineEarning::Arrow)
+		.Field("rotate", &OfflineEarning::rotate)
+		.Field("LightImg", &OfflineEarning::LightImg)
+		.Field("NoThankBtn", &OfflineEarning::NoThankBtn)
+		.Field("OfflineEarningCoinAmount", &OfflineEarning::OfflineEarningCoinAmount)
+		.Field("AdsCoinAmount_TMP", &OfflineEarning::AdsCoinAmount_TMP)
+		.Field("Time_TMP", &OfflineEarning::Time_TMP)
+		.Field("OfflineEarningCoinAmount_TMP", &OfflineEarning::OfflineEarningCoinAmount_TMP)
+		.Field("AdsCoinAmount", &OfflineEarning::AdsCoinAmount)
+		.Method("NoThanksBtnActive", &OfflineEarning::NoThanksBtnActive)
+		.Method("PassiveOfflinePanel", &OfflineEarning::PassiveOfflinePanel)
+		.Method("OfflineNoThanksBtn", &OfflineEarning::OfflineNoThanksBtn);
+}
+
+OfflineEarning &OfflineEarning::Get()
+{
+	OfflineEarning *panel = Instante.Get();
+	engine::Require(panel != nullptr, "the scene has no OfflineEarning panel");
+	return *panel;
+}
+
+int OfflineEarning::BaseAmount(int coinsPerHour, std::int64_t secondsAway)
+{
+	std::int64_t paid = std::min(secondsAway, MostSecondsPaid);
+	// 64-bit, so no rate the upgrade reaches can wrap the product.
+	std::int64_t product = static_cast<std::int64_t>(coinsPerHour) * paid;
+	if(product <= LeastPaidProduct)
+		return 1;
+	return static_cast<int>(std::min<std::int64_t>(product / SecondsPerHour, std::numeric_limits<int>::max()));
+}
+
+int OfflineEarning::Multiplier(float degrees)
+{
+	if(degrees <= 0.f && degrees >= -10.f)
+		return 2;
+	if(degrees < -10.f && degrees >= -30.f)
+		return 3;
+	if(degrees < -30.f && degrees >= -50.f)
+		return 4;
+	if(degrees < -50.f && degrees > -70.f)
+		return 3;
+	if(degrees <= -70.f && degrees >= -80.f)
+		return 2;
+	return 0;
+}
+
+void OfflineEarning::Awake()
+{
+	Instante = this;
+}
+
+void OfflineEarning::Start()
+{
+	GetWorld().Guard(this, "swinging the arrow", [&] {
+		engine::GameObject &arrow = flow::Need(Arrow, "OfflineEarning's Arrow");
+		engine::Ref<engine::GameObject> swinging = arrow;
+		engine::Ref<OfflineEarning> self = this;
+		GetWorld().GetTweens().RotateZ(arrow, ArrowSwing, ArrowSwingSeconds)
+			.SetLoops(-1, engine::LoopType::Yoyo)
+			.OnUpdate([self, swinging] {
+				if(OfflineEarning *panel = self.Get())
+					if(engine::GameObject *pointer = swinging.Get())
+						panel->rotate = pointer->LocalRotation();
+			});
+	});
+	bool pending = MeasureAbsence();
+	Invoke("NoThanksBtnActive", DeclineDelay);
+	if(!pending)
+		Close();
+}
+
+bool OfflineEarning::MeasureAbsence()
+{
+	const GameData &keys = GameData::Get();
+	engine::KeyValueStore &store = Profile(*this);
+	std::string stored = store.GetString(keys.OfflineTime, NonePending);
+	if(stored == NonePending)
+		return false;
+
+	const engine::Clock &clock = GetWorld().Service<engine::Clock>();
+	std::optional<engine::LocalDateTime> left = clock.Parse(stored);
+	if(!left)
+	{
+		// Written under another language setting, most likely: the time away
+		// cannot be known, so nothing is paid and the entry is not read again.
+		engine::Log().warn("profile key \"{}\" holds \"{}\", which this locale cannot read as a time; "
+			"no offline earnings are paid for it", keys.OfflineTime, stored);
+		store.SetString(keys.OfflineTime, NonePending);
+		return false;
+	}
+
+	std::int64_t away = engine::SecondsBetween(*left, clock.Now());
+	OfflineEarningCoinAmount = BaseAmount(store.GetInt(keys.OfflineAmount, 50), away);
+	// The absence is consumed whether or not the player takes the reward.
+	store.SetString(keys.OfflineTime, NonePending);
+
+	std::string shown = TimeText(MostSecondsPaid / SecondsPerHour, 0, 0);
+	if(away <= MostSecondsPaid)
+	{
+		// Components truncate toward zero, so a clock set back shows negative
+		// parts.
+		shown = TimeText(away / SecondsPerHour, away % SecondsPerHour / 60, away % 60);
+		engine::Log().debug("away for {} s", away);
+	}
+	flow::Need(Time_TMP, "OfflineEarning's Time_TMP").text = shown;
+	flow::Need(OfflineEarningCoinAmount_TMP, "OfflineEarning's OfflineEarningCoinAmount_TMP").text
+		= std::to_string(OfflineEarningCoinAmount);
+	return true;
+}
+
+void OfflineEarning::Update()
+{
+	if(engine::GameObject *light = LightImg.Get())
+		light->SetLocalRotation(light->LocalRotation() + LightTurnSpeed * GetWorld().DeltaTime());
+	int multiplier = Multiplier(rotate);
+	if(multiplier == 0)
+		return;
+	AdsCoinAmount = OfflineEarningCoinAmount * multiplier;
+	if(engine::Text *label = AdsCoinAmount_TMP.Get())
+		label->text = std::to_string(AdsCoinAmount);
+}
+
+void OfflineEarning::NoThanksBtnActive()
+{
+	engine::GameObject &button = flow::Need(NoThankBtn, "OfflineEarning's NoThankBtn");
+	button.SetActive(true);
+	GetWorld().GetTweens().Scale(button, engine::Vec2{1.f, 1.f}, DeclineGrowSeconds);
+}
+
+void OfflineEarning::PassiveOfflinePanel()
+{
+	UIManager &ui = UIManager::Get();
+	ui.TotalCoinAmount += AdsCoinAmount;
+	Profile(*this).SetInt(GameData::Get().TotalCoin, ui.TotalCoinAmount);
+	collected = true;
+	Close();
+	ui.TotalCoinTextAnim(1);
+}
+
+void OfflineEarning::OfflineNoThanksBtn()
+{
+	// Pays once: the panel may be closed again after its reward was paid.
+	if(!collected)
+	{
+		UIManager &ui = UIManager::Get();
+		ui.TotalCoinAmount += OfflineEarningCoinAmount;
+		Profile(*this).SetInt(GameData::Get().TotalCoin, ui.TotalCoinAmount);
+		collected = true;
+		if(engine::Text *coins = ui.TotalCoinTMP.Get())
+			coins->text = std::to_string(ui.TotalCoinAmount);
+	}
+	Close();
+}
+
+void OfflineEarning::Close()
+{
+	Owner().SetActive(false);
+}

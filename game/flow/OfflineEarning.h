@@ -1,0 +1,66 @@
+#pragma once
+// The offline earnings panel. When the application was left, the match flow
+// stored the moment under "OfflineTime"; at the next scene start this panel
+// measures the time away, turns it into coins at the offline upgrade's
+// hourly rate (at most 12 hours' worth, at least 1 coin) and shows time and
+// amount. An arrow swings between 0 and -80 degrees; its angle picks the
+// multiplier (2, 3 or 4) the panel's rewarded advertisement pays. The
+// decline control appears after 3 s and collects the base amount.
+//
+// The panel is active at scene start so that its start runs, and hides
+// itself when no absence was pending. One per scene.
+
+#include "engine/core/Describe.h"
+#include "engine/render/Text.h"
+
+#include <cstdint>
+
+class OfflineEarning : public engine::Component {
+public:
+	static constexpr const char *ClassName = "OfflineEarning";
+	static void Describe(engine::ClassBuilder<OfflineEarning> &b);
+
+	static inline engine::Ref<OfflineEarning> Instante;
+	/// The instance; GameError when the scene has none.
+	static OfflineEarning &Get();
+
+	engine::Ref<engine::GameObject> Arrow;
+	/// The arrow's swing angle, 0 to -80 degrees.
+	float rotate = 0.f;
+	engine::Ref<engine::GameObject> LightImg;
+	/// The decline control, hidden until 3 s after the start.
+	engine::Ref<engine::GameObject> NoThankBtn;
+	/// The base amount; kept while no absence is pending.
+	int OfflineEarningCoinAmount = 500;
+	engine::Ref<engine::Text> AdsCoinAmount_TMP;
+	engine::Ref<engine::Text> Time_TMP;
+	engine::Ref<engine::Text> OfflineEarningCoinAmount_TMP;
+	/// The base amount times the multiplier the arrow shows.
+	int AdsCoinAmount = 0;
+
+	/// Absences longer than this pay as much as this.
+	static constexpr std::int64_t MostSecondsPaid = 12 * 3600;
+
+	/// Base coins for an absence at a rate in coins per hour.
+	static int BaseAmount(int coinsPerHour, std::int64_t secondsAway);
+	/// The multiplier at an arrow angle, or 0 where the angle picks none.
+	static int Multiplier(float degrees);
+
+	void NoThanksBtnActive();
+	/// The advertisement's reward: the multiplied amount.
+	void PassiveOfflinePanel();
+	/// The decline control: collects the base amount and closes the panel.
+	void OfflineNoThanksBtn();
+
+protected:
+	void Awake() override;
+	void Start() override;
+	void Update() override;
+
+private:
+	/// Measures a pending absence; false when none was pending.
+	bool MeasureAbsence();
+	void Close();
+
+	bool collected = false;
+};

@@ -1,0 +1,402 @@
+// The result flow of UIManager: from the play control into a match, out of
+// it through the win, fail and loss panels, and on to the next level or map.
+#include "game/flow/UIManager.h"
+
+#include "game/audio/SoundManager.h"
+#include "game/campaign/GameManager.h"
+#include "game/control/LevelManager.h"
+#include "game/data/GameData.h"
+#include "game/data/Profile.h"
+#include "game/flow/Checked.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/services/Clock.h"
+
+namespace {
+
+constexpr float GoSeconds = .5f;
+constexpr float GoTextRestScale = .1f;
+// Degrees per second.
+constexpr float LightTurnSpeed = 20.f;
+constexpr float InterstitialDelay = 1.f;
+constexpr float ContinueDelay = 2.f;
+constexpr float FailPanelDelay = 2.f;
+constexpr int AdvertisementMultiplier = 3;
+constexpr int DeveloperCoins = 20000;
+
+// Where the gift bar puts the play control, by the map's number of levels.
+constexpr engine::Vec2 GiftBarFourLevels{470.f, 77.f};
+constexpr engine::Vec2 GiftBarThreeLevels{370.f, 77.f};
+constexpr engine::Vec2 PlayBesideFourLevels{30.f, -170.38f};
+constexpr engine::Vec2 PlayBesideThreeLevels{-12.5f, -170.38f};
+
+void KillTweensUnder(engine::Tweens &tweens, const engine::GameObject &object)
+{
+	tweens.Kill(object);
+	for(const auto &child : object.Children())
+		KillTweensUnder(tweens, *child);
+}
+
+} // namespace
+
+void UIManager::CancelAllTweens()
+{
+	// Tweens::KillAll empties the list the tween step is walking, so it must
+	// not run inside a tween's completion, and the camera's return calls
+	// MainMenuAcive from one. Killing object by object only marks them.
+	engine::Tweens &tweens = GetWorld().GetTweens();
+	for(const auto &root : GetWorld().Roots())
+		KillTweensUnder(tweens, *root);
+}
+
+void UIManager::Reload()
+{
+	GetWorld().ReloadScene();
+}
+
+void UIManager::TurnLight()
+{
+	if(engine::GameObject *light = WinPanelLight.Get())
+		light->SetLocalRotation(light->LocalRotation() + LightTurnSpeed * GetWorld().DeltaTime());
+}
+
+void UIManager::WatchBackKey()
+{
+	// Shown in every frame the key is held, so holding it never toggles the
+	// panel away again.
+	const auto *input = GetWorld().TryService<engine::Input>();
+	if(input && input->KeyHeld(engine::Key::Back))
+		if(engine::GameObject *panel = LeaveGamePanel.Get())
+			panel->SetActive(true);
+}
+
+int UIManager::LevelsInMap() const
+{
+	return GameManager::Get().CurrentMap().LevelCount();
+}
+
+bool UIManager::GiftsLeft() const
+{
+	return static_cast<int>(playerIconIndex.size()) < GiftCount || static_cast<int>(playerSoldierIndex.size()) < GiftCount;
+}
+
+int UIManager::NextMap(int map) const
+{
+	return map + 1 >= GameManager::Get().MapCount() ? 0 : map + 1;
+}
+
+void UIManager::StartGame()
+{
+	CancelAllTweens();
+	flow::Show(MainMenu, "UIManager's MainMenu", false);
+	flow::Show(GoPanel, "UIManager's GoPanel", true);
+	engine::GameObject &text = flow::Need(GoText, "UIManager's GoText");
+	text.SetActive(true);
+	engine::Ref<UIManager> self = this;
+	GetWorld().GetTweens().Scale(text, engine::Vec2{1.f, 1.f}, GoSeconds).OnComplete([self] {
+		UIManager &ui = *self;
+		flow::Show(ui.GoPanel, "UIManager's GoPanel", false);
+		engine::GameObject &go = flow::Need(ui.GoText, "UIManager's GoText");
+		go.SetLocalScale({GoTextRestScale, GoTextRestScale, GoTextRestScale});
+		go.SetActive(false);
+		flow::Show(ui.InGamePanel, "UIManager's InGamePanel", true);
+		SoundManager::Get().GoSoundPlay();
+		GameManager::Get().StartFight();
+	});
+}
+
+void UIManager::YouWonFunc()
+{
+	LevelEarnCoinAmount = Profile(*this).GetInt(GameData::Get().LevelEarningCoin, 200);
+	flow::Need(LevelEarnCoinAmountTMP, "UIManager's LevelEarnCoinAmountTMP").text
+		= "+" + std::to_string(LevelEarnCoinAmount);
+	flow::Need(LevelBonusAdsCoinAmountTMP, "UIManager's LevelBonusAdsCoinAmountTMP").text
+		= std::to_string(AdvertisementMultiplier * LevelEarnCoinAmount);
+	flow::Show(InGamePanel, "UIManager's InGamePanel", false);
+	GameManager::Get().YouWonTheGame();
+}
+
+void UIManager::YouWonPanelActive()
+{
+	Invoke("InstertitialAdsShow", InterstitialDelay);
+	flow::Show(YouWon, "UIManager's YouWon", true);
+	Invoke("Btn_Active", ContinueDelay);
+}
+
+void UIManager::Btn_Active()
+{
+	flow::Show(NoThanks_Btn, "UIManager's NoThanks_Btn", true);
+}
+
+void UIManager::NextLevel()
+{
+	const GameData &keys = GameData::Get();
+	engine::KeyValueStore &store = Profile(*this);
+	store.SetInt(StoredStartFlag, 0);
+	TotalCoinAmount += LevelEarnCoinAmount;
+	store.SetInt(keys.TotalCoin, TotalCoinAmount);
+	LevelEarnCoinAmount += LevelEarningStep;
+	store.SetInt(keys.LevelEarningCoin, LevelEarnCoinAmount);
+
+	const GameManager &campaign = GameManager::Get();
+	store.SetInt(keys.AllLevelsIndex, LevelIndex + 1);
+	store.SetInt(keys.MapIndex, campaign.MapIndex + 1);
+	flow::Show(InGamePanel, "UIManager's InGamePanel", false);
+	CancelAllTweens();
+
+	if(store.GetInt(keys.MapIndex, 0) >= LevelsInMap())
+	{
+		if(GiftsLeft())
+		{
+			flow::Show(YouWon, "UIManager's YouWon", false);
+			OpenGiftPanel();
+			return;
+		}
+		store.SetInt(keys.LevelIndex, NextMap(campaign.LevelIndex));
+		store.SetInt(keys.MapIndex, 0);
+	}
+	Reload();
+}
+
+void UIManager::RewardEarnCoin()
+{
+	const GameData &keys = GameData::Get();
+	engine::KeyValueStore &store = Profile(*this);
+	// The members stay as they are: the reload reads the stored values, and
+	// a second call-back for the same video stores the same amounts again.
+	store.SetInt(keys.TotalCoin, TotalCoinAmount + AdvertisementMultiplier * LevelEarnCoinAmount);
+	store.SetInt(keys.LevelEarningCoin, LevelEarnCoinAmount + LevelEarningStep);
+
+	store.SetInt(StoredStartFlag, 0);
+	store.SetInt(keys.AllLevelsIndex, LevelIndex + 1);
+	store.SetInt(keys.MapIndex, GameManager::Get().MapIndex + 1);
+	if(store.GetInt(keys.MapIndex, 0) < LevelsInMap())
+	{
+		CancelAllTweens();
+		Reload();
+		return;
+	}
+	// The gift box decides whether anything is left to give.
+	flow::Show(YouWon, "UIManager's YouWon", false);
+	OpenGiftPanel();
+}
+
+void UIManager::OpenGiftPanel()
+{
+	// The gift box's controller takes over from here and ends the flow in
+	// GiftPanelNoThanksBtn.
+	flow::Show(GiftPanel, "UIManager's GiftPanel", true);
+}
+
+void UIManager::GiftPanelNoThanksBtn()
+{
+	const GameData &keys = GameData::Get();
+	engine::KeyValueStore &store = Profile(*this);
+	store.SetInt(StoredStartFlag, 0);
+	store.SetInt(keys.AllLevelsIndex, LevelIndex + 1);
+	store.SetInt(keys.MapIndex, 0);
+	store.SetInt(keys.LevelIndex, NextMap(store.GetInt(keys.LevelIndex, 0)));
+
+	if(engine::GameObject *gift = GiftPanel.Get())
+		gift->SetActive(false);
+	if(store.GetInt(keys.AllLevelsIndex, 1) >= LastLevel)
+	{
+		flow::Show(GameFinishPanel, "UIManager's GameFinishPanel", true);
+		return;
+	}
+	flow::Show(MainMenu, "UIManager's MainMenu", true);
+	flow::Show(InGamePanel, "UIManager's InGamePanel", false);
+	CancelAllTweens();
+	Reload();
+}
+
+void UIManager::GameFinish()
+{
+	Profile(*this).DeleteAll();
+	Reload();
+}
+
+void UIManager::YouLoseFunc()
+{
+	Invoke("ShowInsterstial", InterstitialDelay);
+	StartRoutine(WaitShowAds());
+}
+
+engine::Routine UIManager::WaitShowAds()
+{
+	co_await engine::Seconds(FailPanelDelay);
+	if(IsReadyAds)
+	{
+		IsReadyAds = false;
+		GameFinishAds();
+	}
+}
+
+void UIManager::GameFinishAds()
+{
+	IsReadyAds = false;
+	flow::Show(FailPanel, "UIManager's FailPanel", true);
+	GameManager::Get().GameFail();
+}
+
+void UIManager::levelFailNoThanks(bool enable)
+{
+	if(!enable)
+		return;
+	flow::Show(FailPanel, "UIManager's FailPanel", false);
+	flow::Show(YouLose, "UIManager's YouLose", true);
+	// The fail panel's controller (GameFinishAnim) is told here, through its
+	// IsYouLosePanelActive, that the loss panel is up, so that its own 9 s
+	// check does not show it a second time.
+}
+
+void UIManager::MainMenuAcive()
+{
+	engine::KeyValueStore &store = Profile(*this);
+	store.SetInt(StoredStartFlag, 0);
+	// A lost level pays; leaving through the exit panel does not.
+	if(!IsbackToMenu)
+		store.SetInt(GameData::Get().TotalCoin, TotalCoinAmount + LossCoins);
+	CancelAllTweens();
+	flow::Show(YouLose, "UIManager's YouLose", false);
+	Reload();
+}
+
+void UIManager::BackToMenuFromGame()
+{
+	GetWorld().SetTimeScale(1.f);
+	flow::Show(ExitGamePanel, "UIManager's ExitGamePanel", false);
+	flow::Show(InGamePanel, "UIManager's InGamePanel", false);
+	IsbackToMenu = true;
+	GameManager::Get().CamGotoFirstPos();
+}
+
+void UIManager::ExitGame(bool IsExit)
+{
+	GetWorld().SetTimeScale(IsExit ? 0.f : 1.f);
+	flow::Show(ExitGamePanel, "UIManager's ExitGamePanel", IsExit);
+}
+
+void UIManager::IsLeaveGame(bool IsLeave)
+{
+	flow::Show(LeaveGamePanel, "UIManager's LeaveGamePanel", IsLeave);
+}
+
+void UIManager::LeaveGame()
+{
+	StoreLeavingTime();
+	// Closing the application is the platform's: the engine offers no quit
+	// request yet, so the player leaves through the system's own controls.
+	engine::Log().info("the player asked to leave the game");
+}
+
+void UIManager::OnApplicationFocus(bool hasFocus)
+{
+	if(!hasFocus)
+		StoreLeavingTime();
+}
+
+void UIManager::StoreLeavingTime()
+{
+	const engine::Clock &clock = GetWorld().Service<engine::Clock>();
+	std::string now = clock.Format(clock.Now());
+	engine::Log().debug("left the game at {}", now);
+	engine::KeyValueStore &store = Profile(*this);
+	store.SetString(GameData::Get().OfflineTime, now);
+	store.SetInt(StoredStartFlag, 1);
+}
+
+void UIManager::ShopPanelEnable(bool _enable)
+{
+	flow::Show(ShopPanel, "UIManager's ShopPanel", _enable);
+	flow::Need(LevelManager::Instante, "LevelManager.Instante").MyPlayerIconAndColorChange();
+	GameManager::Get().SelectMap();
+}
+
+void UIManager::GiftBar(int levelMapCount, int MapIndex)
+{
+	engine::UIRect &background = flow::Need(GiftBarBg, "UIManager's GiftBarBg");
+	engine::UIRect &play = flow::Need(PlayBtn, "UIManager's PlayBtn");
+	if(levelMapCount == 4)
+	{
+		background.sizeDelta = GiftBarFourLevels;
+		play.anchoredPosition = PlayBesideFourLevels;
+	}
+	else if(levelMapCount == 3)
+	{
+		background.sizeDelta = GiftBarThreeLevels;
+		play.anchoredPosition = PlayBesideThreeLevels;
+	}
+
+	const engine::GameObject &marks = flow::Need(MapCompletedImgParent, "UIManager's MapCompletedImgParent");
+	for(int i = 0; i < levelMapCount; ++i)
+	{
+		engine::GameObject &mark = marks.Child(static_cast<std::size_t>(i));
+		mark.SetActive(true);
+		if(i < MapIndex)
+			mark.Get<engine::Image>().sprite = MapCompletedImg;
+	}
+
+	const GameData &keys = GameData::Get();
+	engine::KeyValueStore &store = Profile(*this);
+	playerIconIndex = engine::ReadIntList(store, keys.PlayerIconIndexs, {});
+	playerSoldierIndex = engine::ReadIntList(store, keys.SoldierIconIndexs, {});
+	if(!GiftsLeft())
+	{
+		play.anchoredPosition = PlayBesideThreeLevels;
+		flow::Show(GiftBarParent, "UIManager's GiftBarParent", false);
+	}
+}
+
+void UIManager::InstertitialAdsShow()
+{
+	// No interstitial advertisement is shown between levels.
+}
+
+void UIManager::ShowInsterstial()
+{
+	// No interstitial advertisement is shown after a loss.
+}
+
+void UIManager::NextlevelTest()
+{
+	const GameData &keys = GameData::Get();
+	engine::KeyValueStore &store = Profile(*this);
+	const GameManager &campaign = GameManager::Get();
+	int next = campaign.MapIndex + 1;
+	store.SetInt(keys.AllLevelsIndex, LevelIndex + 1);
+	store.SetInt(keys.MapIndex, next);
+	if(next >= LevelsInMap())
+	{
+		store.SetInt(keys.LevelIndex, NextMap(store.GetInt(keys.LevelIndex, 0)));
+		store.SetInt(keys.MapIndex, 0);
+	}
+	store.SetInt(keys.TotalCoin, store.GetInt(keys.TotalCoin, 0) + DeveloperCoins);
+	Reload();
+}
+
+void UIManager::previosLevel()
+{
+	const GameManager &campaign = GameManager::Get();
+	if(campaign.LevelIndex <= 0 && campaign.MapIndex <= 0)
+	{
+		engine::Log().debug("already at the first level of the first map");
+		return;
+	}
+	const GameData &keys = GameData::Get();
+	engine::KeyValueStore &store = Profile(*this);
+	int previous = campaign.MapIndex - 1;
+	// Looked up before anything is stored.
+	int lastOfPreviousMap = previous < 0
+		? flow::At(campaign.maps, campaign.LevelIndex - 1, "the campaign's maps").LevelCount() - 1 : 0;
+	store.SetInt(keys.AllLevelsIndex, LevelIndex - 1);
+	store.SetInt(keys.MapIndex, previous);
+	if(previous < 0)
+	{
+		store.SetInt(keys.LevelIndex, campaign.LevelIndex - 1);
+		store.SetInt(keys.MapIndex, lastOfPreviousMap);
+	}
+	Reload();
+}

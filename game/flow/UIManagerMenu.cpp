@@ -1,0 +1,245 @@
+// The main menu of UIManager: the coin counter and the three upgrades. The
+// profile holds the upgrade state; the members are a cache that
+// GetUpdateButtonsValue refreshes.
+#include "game/flow/UIManager.h"
+
+#include "game/control/LevelManager.h"
+#include "game/control/SelectArea.h"
+#include "game/data/GameData.h"
+#include "game/data/Profile.h"
+#include "game/flow/Checked.h"
+
+#include "engine/core/World.h"
+#include "engine/platform/services/NativeBridge.h"
+
+#include <spdlog/fmt/fmt.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr float CoinPopScale = 1.3f;
+constexpr float CoinPopSeconds = .2f;
+constexpr float CoinCountSeconds = 1.f;
+
+std::string LevelText(int level)
+{
+	return "Lvl " + std::to_string(level);
+}
+
+} // namespace
+
+/// One upgrade: where its level, price and value live, and how one step
+/// changes the value.
+struct UIManager::Upgrade {
+	int UIManager::*level;
+	int UIManager::*price;
+	const std::string GameData::*levelKey;
+	const std::string GameData::*priceKey;
+	const std::string GameData::*valueKey;
+	/// Reads the value from the profile and shows it.
+	void (*readValue)(UIManager &, const engine::KeyValueStore &, const std::string &key);
+	/// Adds one step to the stored value.
+	void (*stepValue)(UIManager &, engine::KeyValueStore &, const std::string &key);
+	engine::Ref<engine::Text> UIManager::*levelLabel;
+	engine::Ref<engine::Text> UIManager::*priceLabel;
+	int button;
+	engine::Ref<engine::GameObject> UIManager::*adsFace;
+	engine::Ref<engine::GameObject> UIManager::*coinFace;
+	bool UIManager::*watched;
+	/// The rewarded video's action, also the name of the reward that pays it.
+	const char *action;
+};
+
+namespace {
+
+using Upgrade = UIManager::Upgrade;
+
+const Upgrade StartUnits{&UIManager::StartUnitsLevel, &UIManager::StartUnitsCoin, &GameData::StartUnitsLevel,
+	&GameData::StartUnitsCoin, &GameData::StartUnitsCount,
+	[](UIManager &ui, const engine::KeyValueStore &store, const std::string &key) {
+		ui.StartUnitsCount = store.GetInt(key, 10);
+		flow::Need(ui.StartUnitsCountTMP, "UIManager's StartUnitsCountTMP").text = std::to_string(ui.StartUnitsCount);
+	},
+	[](UIManager &ui, engine::KeyValueStore &store, const std::string &key) {
+		ui.StartUnitsCount += UIManager::StartUnitsStep;
+		store.SetInt(key, ui.StartUnitsCount);
+	},
+	&UIManager::StartUnitsLevelTMP, &UIManager::StartUnitsCoinTMP, 0, &UIManager::StartUnitsAds,
+	&UIManager::StartUnitsGold, &UIManager::IsWatchAdsStartUnits, "ShowStartUnitsAds"};
+
+const Upgrade PoduceSpeed{&UIManager::PoduceSpeedLevel, &UIManager::PoduceSpeedCoin, &GameData::PoduceSpeedLevel,
+	&GameData::PoduceSpeedCoin, &GameData::PoduceSpeedTime,
+	[](UIManager &ui, const engine::KeyValueStore &store, const std::string &key) {
+		ui.PoduceSpeedTime = store.GetFloat(key, 1.f);
+		flow::Need(ui.PoduceSpeedTimeTMP, "UIManager's PoduceSpeedTimeTMP").text = fmt::format("{:.2f}", ui.PoduceSpeedTime);
+	},
+	[](UIManager &ui, engine::KeyValueStore &store, const std::string &key) {
+		// In single precision, as the production rate is stored.
+		ui.PoduceSpeedTime += UIManager::PoduceSpeedStep;
+		store.SetFloat(key, ui.PoduceSpeedTime);
+	},
+	&UIManager::PoduceSpeedLevelTMP, &UIManager::PoduceSpeedCoinTMP, 1, &UIManager::ProduceSpeedsAds,
+	&UIManager::ProduceSpeedsAdsGold, &UIManager::IsWatchAdsProduceSpeedsAds, "ShowPoduceSpeedAds"};
+
+const Upgrade OfflineEarnings{&UIManager::OfflineLevel, &UIManager::OfflineCoin, &GameData::OfflineLevel,
+	&GameData::OfflineCoin, &GameData::OfflineAmount,
+	[](UIManager &ui, const engine::KeyValueStore &store, const std::string &key) {
+		ui.OfflineAmount = store.GetInt(key, 50);
+		flow::Need(ui.OfflineAmountTMP, "UIManager's OfflineAmountTMP").text = std::to_string(ui.OfflineAmount);
+	},
+	[](UIManager &ui, engine::KeyValueStore &store, const std::string &key) {
+		ui.OfflineAmount += UIManager::OfflineAmountStep;
+		store.SetInt(key, ui.OfflineAmount);
+	},
+	&UIManager::OfflineLevelTMP, &UIManager::OfflineCoinTMP, 2, &UIManager::OfflineAds, &UIManager::OfflineGold,
+	&UIManager::IsWatchAdsOffline, "ShowOfflineAds"};
+
+const Upgrade *const Upgrades[] = {&StartUnits, &PoduceSpeed, &OfflineEarnings};
+
+} // namespace
+
+void UIManager::GetUpdateButtonsValue()
+{
+	const GameData &keys = GameData::Get();
+	const engine::KeyValueStore &store = Profile(*this);
+	TotalCoinAmount = store.GetInt(keys.TotalCoin, 0);
+	for(const Upgrade *upgrade : Upgrades)
+	{
+		this->*upgrade->level = store.GetInt(keys.*upgrade->levelKey, 1);
+		this->*upgrade->price = store.GetInt(keys.*upgrade->priceKey, 50);
+		flow::Need(this->*upgrade->levelLabel, "an upgrade's level label").text = LevelText(this->*upgrade->level);
+		flow::Need(this->*upgrade->priceLabel, "an upgrade's price label").text = std::to_string(this->*upgrade->price);
+		upgrade->readValue(*this, store, keys.*upgrade->valueKey);
+	}
+	for(const Upgrade *upgrade : Upgrades)
+		ShowButton(*upgrade);
+	// The opponents' start values grow with the player's upgrades.
+	flow::Need(LevelManager::Instante, "LevelManager.Instante").GetEnemySoldierCount();
+}
+
+void UIManager::ShowButton(const Upgrade &upgrade)
+{
+	engine::GameObject &adsFace = flow::Need(this->*upgrade.adsFace, "an upgrade's advertisement face");
+	engine::GameObject &coinFace = flow::Need(this->*upgrade.coinFace, "an upgrade's coin face");
+	bool affordable = TotalCoinAmount >= this->*upgrade.price;
+	if(!affordable && !(this->*upgrade.watched))
+	{
+		// The face offers the video; the button keeps its look.
+		adsFace.SetActive(true);
+		coinFace.SetActive(false);
+		return;
+	}
+	engine::Image &button = flow::Need(flow::At(UpdateButtonsImg, upgrade.button, "UIManager's UpdateButtonsImg"),
+		"an upgrade button");
+	engine::Image &state = button.Owner().Child(1).Get<engine::Image>();
+	adsFace.SetActive(false);
+	coinFace.SetActive(true);
+	button.sprite = affordable ? OrangeButtonSprite : GreyButtonSprite;
+	state.color = affordable ? OrangeColor : GrayColor;
+}
+
+void UIManager::StartUnitsBtn(int)
+{
+	Buy(StartUnits);
+}
+
+void UIManager::PoduceSpeedBtn(int)
+{
+	Buy(PoduceSpeed);
+}
+
+void UIManager::OfflineEarnBtn(int)
+{
+	Buy(OfflineEarnings);
+}
+
+void UIManager::ShowStartUnitsAds()
+{
+	Reward(StartUnits);
+}
+
+void UIManager::ShowPoduceSpeedAds()
+{
+	Reward(PoduceSpeed);
+}
+
+void UIManager::ShowOfflineAds()
+{
+	Reward(OfflineEarnings);
+}
+
+void UIManager::Buy(const Upgrade &upgrade)
+{
+	int price = this->*upgrade.price;
+	if(TotalCoinAmount < price)
+	{
+		if(!(this->*upgrade.watched))
+			RequestRewardedVideo(upgrade.action);
+		return;
+	}
+	const GameData &keys = GameData::Get();
+	engine::KeyValueStore &store = Profile(*this);
+	// Everything is stored before the label animates, so the purchase is
+	// whole even if a label is missing.
+	float shown = static_cast<float>(TotalCoinAmount);
+	TotalCoinAmount -= price;
+	store.SetInt(keys.TotalCoin, TotalCoinAmount);
+	store.SetInt(keys.*upgrade.priceKey, price + UpgradePriceStep);
+	store.SetInt(keys.*upgrade.levelKey, this->*upgrade.level + 1);
+	upgrade.stepValue(*this, store, keys.*upgrade.valueKey);
+
+	AnimateCoins(shown, price);
+	GetUpdateButtonsValue();
+	flow::Need(SelectArea::Instante, "SelectArea.Instante").SetSoldierCount();
+}
+
+void UIManager::Reward(const Upgrade &upgrade)
+{
+	const GameData &keys = GameData::Get();
+	engine::KeyValueStore &store = Profile(*this);
+	// The price stays: the video pays for one level, not for the next one.
+	this->*upgrade.watched = true;
+	store.SetInt(keys.*upgrade.levelKey, this->*upgrade.level + 1);
+	upgrade.stepValue(*this, store, keys.*upgrade.valueKey);
+	GetUpdateButtonsValue();
+	flow::Need(SelectArea::Instante, "SelectArea.Instante").SetSoldierCount();
+}
+
+void UIManager::RequestRewardedVideo(const std::string &action)
+{
+	// What the advertising bridge does with a request: call the activity
+	// method named after the reward. The native layer pays later through the
+	// advertisement dispatcher's receiver of the same name; no activity or no
+	// such method means no video and no reward.
+	if(auto *bridge = GetWorld().TryService<engine::NativeBridge>())
+		bridge->CallActivity(action);
+}
+
+void UIManager::TotalCoinTextAnim(int coinAmount)
+{
+	float shown = static_cast<float>(TotalCoinAmount);
+	TotalCoinAmount -= coinAmount;
+	Profile(*this).SetInt(GameData::Get().TotalCoin, TotalCoinAmount);
+	AnimateCoins(shown, coinAmount);
+}
+
+void UIManager::AnimateCoins(float from, int coinAmount)
+{
+	engine::Text &label = flow::Need(TotalCoinTMP, "UIManager's TotalCoinTMP");
+	engine::GameObject &object = label.Owner();
+	engine::Tweens &tweens = GetWorld().GetTweens();
+	tweens.Kill(object);
+
+	engine::Ref<engine::Text> text = label;
+	float to = from - static_cast<float>(coinAmount);
+	tweens.Scale(object, engine::Vec2{CoinPopScale, CoinPopScale}, CoinPopSeconds).OnComplete([&tweens, text, from, to] {
+		engine::Text &counter = *text;
+		tweens.Value(counter.Owner(), from, to, CoinCountSeconds, [text](float value) {
+			if(engine::Text *shown = text.Get())
+				shown->text = std::to_string(std::lround(value));
+		}).OnComplete([&tweens, text] {
+			tweens.Scale((*text).Owner(), engine::Vec2{1.f, 1.f}, CoinPopSeconds);
+		});
+	});
+}

@@ -1,0 +1,156 @@
+#include "JniTest.h"
+
+#include <memory>
+#include <stdexcept>
+
+using namespace engine;
+
+namespace {
+
+std::unique_ptr<EmbeddedJvm> jvm;
+std::string jvmProblem;
+
+EmbeddedJvm *TestJvm()
+{
+	static bool tried = false;
+	if(!tried)
+	{
+		tried = true;
+		try
+		{
+			jvm = std::make_unique<EmbeddedJvm>(std::vector<std::string>{MARCH_JNI_TEST_CLASS_PATH},
+				std::vector<std::string>{"-Xcheck:jni"});
+		}
+		catch(const std::exception &error)
+		{
+			jvmProblem = error.what();
+		}
+	}
+	return jvm.get();
+}
+
+// Destroys the JVM after the last test, on the thread that made it.
+class JvmEnvironment : public ::testing::Environment {
+public:
+	void TearDown() override { jvm.reset(); }
+};
+
+[[maybe_unused]] const ::testing::Environment *const environment =
+	::testing::AddGlobalTestEnvironment(new JvmEnvironment);
+
+// The test helpers run on the JVM's own thread, whose local references live
+// until the process ends: each keeps its references in a frame of its own.
+class Frame {
+public:
+	explicit Frame(JNIEnv *env) : env(env) { env->PushLocalFrame(16); }
+	~Frame() { env->PopLocalFrame(nullptr); }
+	Frame(const Frame &) = delete;
+	Frame &operator=(const Frame &) = delete;
+
+private:
+	JNIEnv *env;
+};
+
+} // namespace
+
+JniBridgeSettings TestSettings()
+{
+	JniBridgeSettings settings;
+	settings.activityClass = "com/marchlands/test/TestActivity";
+	settings.activityType = "Lcom/marchlands/test/TestActivity;";
+	settings.messageClass = "com/marchlands/test/TestMessages";
+	return settings;
+}
+
+void JniTest::SetUp()
+{
+	EmbeddedJvm *running = TestJvm();
+	ASSERT_NE(running, nullptr) << "the test JVM did not start: " << jvmProblem;
+	vm = running->Vm();
+	env = running->Env();
+	ASSERT_TRUE(CallStatic("com/marchlands/test/TestActivity", "clearCalls", {})) << TakeException();
+	SetActivityPresent(true);
+}
+
+void JniTest::TearDown()
+{
+	EXPECT_FALSE(env && env->ExceptionCheck()) << "a Java exception is still pending: " << TakeException();
+	EXPECT_EQ(JvmComplaints(), 0) << "the JVM complained during the test (see the jvm: lines above)";
+}
+
+std::vector<std::vector<std::string>> JniTest::RecordedCalls()
+{
+	Frame frame(env);
+	jclass activity = env->FindClass("com/marchlands/test/TestActivity");
+	jmethodID countMethod = env->GetStaticMethodID(activity, "callCount", "()I");
+	jmethodID partMethod = env->GetStaticMethodID(activity, "callPart", "(II)[B");
+	jint count = env->CallStaticIntMethod(activity, countMethod);
+	std::vector<std::vector<std::string>> calls;
+	for(jint i = 0; i < count && !env->ExceptionCheck(); ++i)
+	{
+		calls.emplace_back();
+		for(jint k = 0;; ++k)
+		{
+			auto bytes = static_cast<jbyteArray>(env->CallStaticObjectMethod(activity, partMethod, i, k));
+			if(env->ExceptionCheck() || !bytes)
+				break;
+			std::string text(static_cast<std::size_t>(env->GetArrayLength(bytes)), '\0');
+			env->GetByteArrayRegion(bytes, 0, static_cast<jsize>(text.size()), reinterpret_cast<jbyte *>(text.data()));
+			env->DeleteLocalRef(bytes);
+			calls.back().push_back(std::move(text));
+		}
+	}
+	EXPECT_FALSE(env->ExceptionCheck()) << "reading the recorded calls failed: " << TakeException();
+	return calls;
+}
+
+void JniTest::SetActivityPresent(bool present)
+{
+	Frame frame(env);
+	jclass activity = env->FindClass("com/marchlands/test/TestActivity");
+	env->CallStaticVoidMethod(activity, env->GetStaticMethodID(activity, "setCurrent", "(Z)V"),
+		present ? JNI_TRUE : JNI_FALSE);
+	EXPECT_FALSE(env->ExceptionCheck()) << "setting the activity failed: " << TakeException();
+}
+
+bool JniTest::CallStatic(const char *className, const char *method, const std::vector<const char *> &arguments)
+{
+	Frame frame(env);
+	std::string signature = "(";
+	std::vector<jvalue> values;
+	for(const char *argument : arguments)
+	{
+		signature += "Ljava/lang/String;";
+		jvalue value;
+		value.l = argument ? env->NewStringUTF(argument) : nullptr;
+		values.push_back(value);
+	}
+	signature += ")V";
+	jclass type = env->FindClass(className);
+	jmethodID id = type ? env->GetStaticMethodID(type, method, signature.c_str()) : nullptr;
+	if(!id)
+		return false;
+	env->CallStaticVoidMethodA(type, id, values.data());
+	return !env->ExceptionCheck();
+}
+
+std::string JniTest::TakeException()
+{
+	if(!env || !env->ExceptionCheck())
+		return {};
+	Frame frame(env);
+	jthrowable thrown = env->ExceptionOccurred();
+	env->ExceptionClear();
+	jclass throwable = env->FindClass("java/lang/Throwable");
+	auto text = static_cast<jstring>(
+		env->CallObjectMethod(thrown, env->GetMethodID(throwable, "toString", "()Ljava/lang/String;")));
+	if(env->ExceptionCheck())
+	{
+		env->ExceptionClear();
+		return "an exception whose toString() threw";
+	}
+	const char *chars = env->GetStringUTFChars(text, nullptr);
+	std::string description = chars;
+	env->ReleaseStringUTFChars(text, chars);
+	return description;
+}

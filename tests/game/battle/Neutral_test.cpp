@@ -1,0 +1,264 @@
+// Neutral areas: hits and the immediate regrowth, regrowth timing, the grey
+// territory, capture by the side whose soldier empties the garrison, and
+// the monitor's sum of neutral garrisons.
+#include "tests/game/fixtures/BattleScene.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+using fixture::BattleScene;
+using fixture::Vec2;
+
+namespace {
+
+constexpr float Frame = 1.f / 60.f;
+
+// Player A and opponent O (neither attacks on its own) and neutral N in
+// the middle, with the tuning row set before the areas start.
+struct NeutralLevel {
+	explicit NeutralLevel(int garrison = 10, float rate = 1.f, bool second = false)
+	{
+		scene.Load([&] {
+			player = &scene.Player("A", {-4.f, -6.f}, 0);
+			opponent = &scene.Opponent("O", {4.f, 6.f}, "Red", 1, 0, false);
+			neutral = &scene.Neutral("N", {0.f, 0.f});
+			if(second)
+				other = &scene.Neutral("M", {-3.f, 3.f});
+		});
+		SoldierCount &row = (*scene.table).soldierCounts[0];
+		row.EmptyPlayerSoldierCount = garrison;
+		row.EnemySpawnTime = rate;
+		scene.Settle();
+		scene.StartMatch();
+	}
+
+	engine::GameObject &Hit(SpawnSoldier &from, EmptyArea &to)
+	{
+		return scene.Soldier(from, to.Owner(), BattleScene::Child(to, 6).Position().XY());
+	}
+
+	/// Hits land in the order their soldiers were made; made a frame apart,
+	/// they land a frame apart.
+	void Hits(const std::vector<SpawnSoldier *> &from, EmptyArea &to)
+	{
+		for(SpawnSoldier *side : from)
+		{
+			Hit(*side, to);
+			scene.Settle();
+		}
+		scene.harness.RunFor(scene.ArrivalTime());
+	}
+
+	BattleScene scene;
+	SpawnSoldier *player = nullptr;
+	SpawnSoldier *opponent = nullptr;
+	EmptyArea *neutral = nullptr;
+	EmptyArea *other = nullptr;
+};
+
+float Grey(const EmptyArea &area)
+{
+	return BattleScene::Child(area, 7).Get<engine::SpriteRenderer>().color.r;
+}
+
+} // namespace
+
+TEST(Neutral, TheFirstHitIsAbsorbedAndLaterHitsRegrowOneASecond)
+{
+	NeutralLevel level;
+	EmptyArea &area = *level.neutral;
+	ASSERT_EQ(area.FirstSoldierCount, 10);
+	EXPECT_EQ((*level.scene.ui).EmptyAreaSoldierCount, 10);
+
+	level.Hits({level.player}, area);
+	EXPECT_EQ(area.FirstSoldierCount, 10) << "the hit and the immediate regrowth cancel";
+	EXPECT_TRUE(area.FirstAttack);
+	EXPECT_EQ(BattleScene::Child(area, 7).Parent(), area.Owner().Parent()) << "the worn territory leaves the area";
+	EXPECT_NEAR(Grey(area), .6f, 1e-5f);
+
+	level.scene.harness.RunFor(1.1f);
+	EXPECT_FALSE(area.FirstAttack) << "full again: the regrowth has ended";
+
+	level.Hits({level.player, level.opponent, level.player}, area);
+	EXPECT_EQ(area.FirstSoldierCount, 8) << "a full garrison of 10 hit three times";
+	EXPECT_EQ(BattleScene::Label(area), "8");
+	EXPECT_NEAR(Grey(area), .6f + .34f * 2.f / 10.f, 1e-5f);
+	EXPECT_EQ((*level.scene.ui).EmptyAreaSoldierCount, 8);
+}
+
+namespace {
+
+struct RegrowthCase {
+	int level;
+	float rowRate;
+	float interval;
+};
+
+class Regrowth : public ::testing::TestWithParam<RegrowthCase> {};
+
+} // namespace
+
+TEST_P(Regrowth, OneSoldierPerIntervalUntilFull)
+{
+	const RegrowthCase &c = GetParam();
+	BattleScene scene;
+	SpawnSoldier *player = nullptr;
+	EmptyArea *area = nullptr;
+	scene.Load([&] {
+		player = &scene.Player("A", {-4.f, -6.f}, 0);
+		scene.Opponent("O", {4.f, 6.f}, "Red", 1, 0, false);
+		area = &scene.Neutral("N", {0.f, 0.f});
+	});
+	scene.harness.Store().SetInt("AllLevels", c.level);
+	scene.harness.Store().SetFloat("PSTime", 1.f);
+	(*scene.table).soldierCounts[0].EnemySpawnTime = c.rowRate;
+	(*scene.table).soldierCounts[27].EnemySpawnTime = c.rowRate;
+	scene.Settle();
+	scene.StartMatch();
+	EXPECT_NEAR(area->SpawnTime, c.interval, 1e-5f);
+
+	for(int i = 0; i < 4; ++i)
+		scene.Soldier(*player, area->Owner(), BattleScene::Child(*area, 6).Position().XY());
+	ASSERT_TRUE(scene.harness.RunUntil([&] { return area->FirstSoldierCount < 10; }, 120));
+	std::vector<double> at;
+	int seen = area->FirstSoldierCount;
+	ASSERT_EQ(seen, 7);
+	double hit = scene.world.GetTime().time;
+	while(area->FirstAttack && scene.world.GetTime().time - hit < 10.)
+	{
+		scene.Settle();
+		if(area->FirstSoldierCount > seen)
+			at.push_back(scene.world.GetTime().time);
+		seen = area->FirstSoldierCount;
+	}
+	ASSERT_EQ(at.size(), 3u);
+	EXPECT_EQ(area->FirstSoldierCount, 10);
+	for(std::size_t i = 1; i < at.size(); ++i)
+		EXPECT_NEAR(at[i] - at[i - 1], c.interval, Frame + 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, Regrowth,
+	::testing::Values(RegrowthCase{10, 1.f, 1.f}, RegrowthCase{10, 2.f, .5f}, RegrowthCase{101, 1.f, 1.f / 1.15f}));
+
+namespace {
+
+struct GapCase {
+	/// Extra seconds between the first hit's landing and the second
+	/// soldier's making (which lands about 0.7 s after it is made).
+	float wait;
+	bool taken;
+};
+
+class GarrisonOfOne : public ::testing::TestWithParam<GapCase> {};
+
+} // namespace
+
+TEST_P(GarrisonOfOne, ASecondHitBeforeTheRegrowthStepTakesIt)
+{
+	NeutralLevel level(1);
+	EmptyArea &area = *level.neutral;
+	engine::GameObject &object = area.Owner();
+	level.Hits({level.player}, area);
+	ASSERT_EQ(area.FirstSoldierCount, 1);
+	level.scene.harness.RunFor(GetParam().wait);
+	level.Hits({level.opponent}, area);
+	level.scene.Settle();
+	EXPECT_EQ(object.TryGet<EmptyArea>() == nullptr, GetParam().taken);
+	EXPECT_EQ(object.Tag(), GetParam().taken ? "Red" : "Empty");
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, GarrisonOfOne, ::testing::Values(GapCase{0.f, true}, GapCase{1.5f, false}));
+
+namespace {
+
+class Emptying : public ::testing::TestWithParam<bool> {};
+
+} // namespace
+
+TEST_P(Emptying, TheSideWhoseSoldierEmptiesTheGarrisonTakesTheArea)
+{
+	const bool playerTakes = GetParam();
+	NeutralLevel level(3, 1.f, true);
+	EmptyArea &neutral = *level.neutral;
+	engine::GameObject &object = neutral.Owner();
+	SpawnSoldier &winner = playerTakes ? *level.player : *level.opponent;
+	SpawnSoldier &loser = playerTakes ? *level.opponent : *level.player;
+	const int others = (*level.scene.ui).EmptyAreaSoldierCount - 3;
+	// New caps in the table, so the taken area's own start shows: the
+	// capturing soldier's record still carries the old ones.
+	SoldierCount &row = (*level.scene.table).soldierCounts[0];
+	row.MyMaxSoldierCount = 70;
+	row.EnemyMaxSoldierCount = 60;
+
+	// 3 -> 2 regrown to 3, then 2, 1, and the last one empties it.
+	level.Hits({level.player, level.opponent, &loser, &winner}, neutral);
+	level.scene.Settle();
+	ASSERT_EQ(object.TryGet<EmptyArea>(), nullptr);
+	SpawnSoldier &taken = object.Get<SpawnSoldier>();
+	EXPECT_TRUE(taken.FirstEnemy);
+	EXPECT_EQ(taken.PlayerIndex, winner.PlayerIndex);
+	EXPECT_EQ(object.Tag(), winner.Owner().Tag());
+	EXPECT_EQ(object.Layer(), winner.Owner().Layer());
+	EXPECT_EQ(taken.IsEnemy, !playerTakes);
+	EXPECT_EQ(object.TryGet<SelectArea>() != nullptr, playerTakes);
+	EXPECT_EQ(object.TryGet<Enemy>() != nullptr, !playerTakes);
+	EXPECT_EQ(taken.Soldier, winner.Soldier) << "the capturing soldier's template";
+	EXPECT_EQ(taken.SoldierCount, 0);
+	EXPECT_FALSE(BattleScene::RedCircleShown(taken));
+	EXPECT_EQ((*level.scene.ui).EmptyAreaSoldierCount, others) << "a taken area no longer counts";
+	const auto &areas = (*level.scene.ui).SoldierAreas;
+	EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const auto &ref) { return ref.Get() == &taken; }));
+	EXPECT_EQ(BattleScene::Child(taken, 7).Parent(), object.Parent()) << "its own start moved the territory out";
+	EXPECT_EQ(taken.MaxSoldierCount, playerTakes ? 70 : 60) << "its start gave it its side's cap";
+
+	level.scene.harness.RunFor(1.05f);
+	EXPECT_EQ(taken.SoldierCount, 1) << "it produces for its new side";
+	const MapColor &map = *taken.Map;
+	if(playerTakes)
+		EXPECT_EQ(map.FirstColor, fixture::PaletteEntry(0).LightColor) << "repainted in the player's colours";
+	else
+		EXPECT_EQ(map.FirstColor, (*level.opponent->Map).FirstColor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, Emptying, ::testing::Bool());
+
+TEST(Neutral, TheMonitorAlwaysHoldsTheSumOfNeutralGarrisons)
+{
+	NeutralLevel level(4, 1.f, true);
+	const engine::Ref<engine::GameObject> first = &level.neutral->Owner();
+	const engine::Ref<engine::GameObject> second = &level.other->Owner();
+	engine::GameObject &levelObject = (*level.scene.level).Owner();
+	auto sum = [&] {
+		std::vector<EmptyArea *> neutrals;
+		levelObject.GetAllInChildren(neutrals);
+		int total = 0;
+		for(const EmptyArea *area : neutrals)
+			if(!area->IsDestroying())
+				total += area->FirstSoldierCount;
+		return total;
+	};
+	// Volleys at set frames: wear, regrowth, a capture, then hits on the
+	// area it has become.
+	struct Volley {
+		int frame;
+		engine::Ref<engine::GameObject> to;
+		int soldiers;
+		bool player;
+	};
+	std::vector<Volley> volleys{{0, first, 2, true}, {20, second, 3, false}, {70, first, 6, false},
+		{100, second, 1, true}, {160, first, 3, true}};
+	for(int frame = 0; frame < 400; ++frame)
+	{
+		for(const Volley &v : volleys)
+			if(v.frame == frame)
+				for(int i = 0; i < v.soldiers; ++i)
+					level.scene.Soldier(v.player ? *level.player : *level.opponent, *v.to,
+						(*v.to).Child(6).Position().XY());
+		level.scene.Settle();
+		ASSERT_EQ((*level.scene.ui).EmptyAreaSoldierCount, sum()) << "frame " << frame;
+	}
+	EXPECT_EQ((*first).Tag(), "Red") << "the run includes a capture";
+	EXPECT_EQ((*first).TryGet<EmptyArea>(), nullptr);
+}
