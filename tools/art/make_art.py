@@ -13,6 +13,7 @@ Usage: python3 tools/art/make_art.py [output-folder]
 import math
 import os
 import random
+import re
 import sys
 import xml.etree.ElementTree as ET
 
@@ -241,17 +242,17 @@ def area_tower():
 
 
 def area_castle():
-    parts = [poly(crenel_points(100, 156, 74, 140, 14, 3), fill=L1),
+    shapes = [poly(crenel_points(100, 156, 74, 140, 14, 3), fill=L1),
              poly(crenel_points(72, 184, 130, 218, 14, 5), fill=W)]
     for cx in (62, 194):
-        parts += [rect(cx - 24, 98, 48, 120, fill=W),
+        shapes += [rect(cx - 24, 98, 48, 120, fill=W),
                   poly([(cx - 29, 100), (cx + 29, 100), (cx, 46)], fill=L1),
                   rect(cx - 4, 128, 8, 22, 4, fill=DET, stroke="none"),
                   flag(cx, 22, 46, 24)]
-    parts += [arch(108, 148, 162, 218, fill=DET),
+    shapes += [arch(108, 148, 162, 218, fill=DET),
               line(121, 184, 121, 218, stroke=L2, stroke_width=4),
               line(135, 184, 135, 218, stroke=L2, stroke_width=4)]
-    return [shadow(128, 218, 100, 10), outlined(parts, SW)]
+    return [shadow(128, 218, 100, 10), outlined(shapes, SW)]
 
 
 def area_windmill():
@@ -313,16 +314,16 @@ def area_lighthouse():
 
 
 def area_tents():
-    parts = []
+    shapes = []
     for cx in (70, 186):
-        parts += [poly([(cx - 38, 218), (cx + 38, 218), (cx, 148)], fill=L1),
+        shapes += [poly([(cx - 38, 218), (cx + 38, 218), (cx, 148)], fill=L1),
                   poly([(cx - 9, 218), (cx + 9, 218), (cx, 188)], fill=DET),
                   line(cx, 148, cx, 136, stroke_width=5)]
-    parts += [poly([(76, 218), (180, 218), (128, 104)], fill=W),
+    shapes += [poly([(76, 218), (180, 218), (128, 104)], fill=W),
               poly([(130, 118), (172, 214), (130, 214)], fill=L2, stroke="none"),
               poly([(110, 218), (146, 218), (128, 168)], fill=DET),
               flag(128, 66, 104)]
-    return [shadow(128, 218, 104, 10), outlined(parts, SW)]
+    return [shadow(128, 218, 104, 10), outlined(shapes, SW)]
 
 
 def pagoda_roof(cx, y, hw, h):
@@ -347,12 +348,12 @@ def area_pagoda():
 
 
 def area_dome():
-    parts = []
+    shapes = []
     for cx in (50, 206):
-        parts += [rect(cx - 10, 104, 20, 114, fill=W),
+        shapes += [rect(cx - 10, 104, 20, 114, fill=W),
                   poly([(cx - 14, 106), (cx + 14, 106), (cx, 70)], fill=L1),
                   rect(cx - 14, 130, 28, 8, fill=L1)]
-    parts += [rect(62, 150, 132, 68, fill=W),
+    shapes += [rect(62, 150, 132, 68, fill=W),
               rect(86, 128, 84, 22, fill=L1),
               path(P().M(84, 130).A(44, 50, 0, 1, 172, 130).Z(), fill=W),
               path(P().M(157, 96).Q(168, 110, 166, 126).L(150, 126).Q(152, 108, 146, 90), fill=L2,
@@ -364,57 +365,57 @@ def area_dome():
               arch(160, 176, 168, 198, fill=DET, stroke="none"),
               arch(114, 142, 172, 218, fill=DET),
               rect(56, 206, 144, 12, fill=L2)]
-    return [shadow(128, 218, 100, 10), outlined(parts, SW)]
+    return [shadow(128, 218, 100, 10), outlined(shapes, SW)]
 
 
 def area_keep():
-    parts = [rect(80, 92, 96, 126, fill=W),
+    shapes = [rect(80, 92, 96, 126, fill=W),
              poly([(160, 100), (172, 100), (172, 214), (160, 214)], fill=L2, stroke="none"),
              poly(crenel_points(70, 186, 80, 100, 14, 5), fill=L1)]
     for cx in (70, 186):
-        parts += [path(P().M(cx - 12, 72).L(cx + 12, 72).L(cx + 12, 106).Q(cx, 124, cx - 12, 106).Z(),
+        shapes += [path(P().M(cx - 12, 72).L(cx + 12, 72).L(cx + 12, 106).Q(cx, 124, cx - 12, 106).Z(),
                        fill=W),
                   poly([(cx - 17, 74), (cx + 17, 74), (cx, 30)], fill=L1)]
-    parts += [path(P().M(112, 100).L(144, 100).L(144, 152).L(128, 142).L(112, 152).Z(), fill=W),
+    shapes += [path(P().M(112, 100).L(144, 100).L(144, 152).L(128, 142).L(112, 152).Z(), fill=W),
               poly([(128, 112), (136, 122), (128, 132), (120, 122)], fill=DET, stroke="none"),
               rect(92, 118, 10, 22, 5, fill=DET, stroke="none"),
               rect(154, 118, 10, 22, 5, fill=DET, stroke="none"),
               arch(114, 142, 170, 218, fill=DET),
               rect(74, 204, 108, 14, fill=L2)]
-    return [shadow(128, 218, 84, 10), outlined(parts, SW)]
+    return [shadow(128, 218, 84, 10), outlined(shapes, SW)]
 
 
 def area_village():
-    parts = []
+    shapes = []
     for x0, x1, wall, peak in ((34, 96, 164, 122), (160, 222, 168, 128)):
-        parts += [rect(x0, wall, x1 - x0, 218 - wall, fill=W),
+        shapes += [rect(x0, wall, x1 - x0, 218 - wall, fill=W),
                   poly([(x0 - 8, wall + 4), (x1 + 8, wall + 4), ((x0 + x1) / 2, peak)], fill=L1),
                   rect((x0 + x1) / 2 - 8, wall + 16, 16, 16, 2, fill=DET, stroke="none")]
-    parts += [rect(146, 94, 14, 36, fill=L1),
+    shapes += [rect(146, 94, 14, 36, fill=L1),
               rect(92, 140, 72, 78, fill=W),
               poly([(82, 144), (174, 144), (128, 84)], fill=L1),
               circle(128, 120, 8, fill=DET, stroke="none"),
               rect(118, 182, 20, 36, 3, fill=DET),
               rect(100, 160, 12, 14, 2, fill=DET, stroke="none"),
               rect(144, 160, 12, 14, 2, fill=DET, stroke="none")]
-    return [shadow(128, 218, 104, 10), outlined(parts, SW)]
+    return [shadow(128, 218, 104, 10), outlined(shapes, SW)]
 
 
 def area_citadel():
-    parts = [rect(106, 72, 44, 98, fill=W),
+    shapes = [rect(106, 72, 44, 98, fill=W),
              poly([(100, 74), (156, 74), (128, 30)], fill=L1),
              flag(128, 8, 30, 26),
              rect(123, 96, 10, 22, 5, fill=DET, stroke="none")]
     for cx in (82, 174):
-        parts += [rect(cx - 14, 112, 28, 58, fill=W),
+        shapes += [rect(cx - 14, 112, 28, 58, fill=W),
                   poly([(cx - 20, 114), (cx + 20, 114), (cx, 74)], fill=L1)]
-    parts += [poly(crenel_points(40, 216, 162, 218, 12, 7), fill=W)]
+    shapes += [poly(crenel_points(40, 216, 162, 218, 12, 7), fill=W)]
     for x0 in (20, 202):
-        parts += [poly(crenel_points(x0, x0 + 34, 140, 218, 12, 2), fill=L1)]
-    parts += [arch(112, 144, 184, 218, fill=DET),
+        shapes += [poly(crenel_points(x0, x0 + 34, 140, 218, 12, 2), fill=L1)]
+    shapes += [arch(112, 144, 184, 218, fill=DET),
               rect(34, 168, 6, 16, 3, fill=DET, stroke="none"),
               rect(216, 168, 6, 16, 3, fill=DET, stroke="none")]
-    return [shadow(128, 218, 110, 10), outlined(parts, SW)]
+    return [shadow(128, 218, 110, 10), outlined(shapes, SW)]
 
 
 def area_enemy():
@@ -486,9 +487,9 @@ def eyes(y, dx=8, ry=5):
             ellipse(64 + dx, y, 3.5, ry, fill=DET, stroke="none")]
 
 
-def figure(parts_behind, head_parts, front=()):
+def figure(behind, head, front=()):
     return [shadow(64, 116, 36, 7),
-            outlined([*parts_behind, *feet(), body(), *head_parts, *front], SS)]
+            outlined([*behind, *feet(), body(), *head, *front], SS)]
 
 
 def soldier_helmet():
@@ -622,27 +623,10 @@ def word_path(word, x, y, s):
     out = []
     for c in word:
         w, d = GLYPHS[c]
-        tokens, i, num, parts = [], 0, "", []
-        for ch in d + " ":
-            if ch.isalpha() or ch == " " or (ch == "-" and num):
-                if num:
-                    parts.append(float(num))
-                    num = ""
-                if ch.isalpha():
-                    tokens.append((ch, parts))
-                    parts = []
-                if ch == "-":
-                    num = "-"
-            else:
-                num += ch
-        tokens.append(("", parts))
-        # numbers belong to the command before them
-        cmds = []
-        for j in range(len(tokens) - 1):
-            cmds.append((tokens[j][0], tokens[j + 1][1]))
-        for cmd, vals in cmds:
-            coords = [n(x + v * s) if k % 2 == 0 else n(y + v * s) for k, v in enumerate(vals)]
-            out.append(cmd + " ".join(coords))
+        for cmd, nums in re.findall(r"([MLCZ])([^MLCZ]*)", d):
+            vals = [float(v) for v in re.findall(r"-?[0-9.]+", nums)]
+            out.append(cmd + " ".join(n(x + v * s) if k % 2 == 0 else n(y + v * s)
+                                      for k, v in enumerate(vals)))
         x += (w + GAP) * s
     return "".join(out)
 
@@ -805,14 +789,14 @@ def coin_disc(cx, y, rx=36, ry=12, side=9):
 
 
 def ui_coin_stack():
-    parts = []
+    shapes = []
     for k in range(5):
-        parts += coin_disc(48, 100 - k * 15)
+        shapes += coin_disc(48, 100 - k * 15)
     for k in range(3):
-        parts += coin_disc(86, 106 - k * 15, 32, 11)
-    parts += [ellipse(48, 40, 22, 6, fill=GOLD_LT, stroke="none"),
+        shapes += coin_disc(86, 106 - k * 15, 32, 11)
+    shapes += [ellipse(48, 40, 22, 6, fill=GOLD_LT, stroke="none"),
               ellipse(86, 76, 19, 5, fill=GOLD_LT, stroke="none")]
-    return [shadow(66, 118, 58, 6), outlined(parts, 4)]
+    return [shadow(66, 118, 58, 6), outlined(shapes, 4)]
 
 
 def button_face(face, shade, w=480, h=160):
@@ -922,7 +906,7 @@ def ui_switch(on):
 def ui_panel():
     head = P().M(12, 160).L(12, 60).A(48, 48, 0, 0, 60, 12).L(740, 12).A(48, 48, 0, 0, 788, 60) \
         .L(788, 160).Z()
-    parts = [rect(12, 20, 776, 968, 48, fill=OUT, opacity=0.2),
+    shapes = [rect(12, 20, 776, 968, 48, fill=OUT, opacity=0.2),
              rect(12, 12, 776, 968, 48, fill=PANEL),
              path(head, fill=HEADER, stroke="none"),
              rect(12, 150, 776, 10, fill=HEADER_SH, stroke="none"),
@@ -931,9 +915,9 @@ def ui_panel():
              rect(48, 196, 704, 748, 28, fill=PANEL_IN, stroke=PANEL_EDGE, stroke_width=5),
              rect(12, 12, 776, 968, 48, fill="none", stroke_width=10)]
     for x in (52, 748):
-        parts += [circle(x, 112, 10, fill=HEADER_SH, stroke="none"),
+        shapes += [circle(x, 112, 10, fill=HEADER_SH, stroke="none"),
                   circle(x, 108, 10, fill=GOLD_LT, stroke="none")]
-    return [g(parts, stroke=OUT, stroke_width=6)]
+    return [g(shapes, stroke=OUT, stroke_width=6)]
 
 
 def ui_bar():
@@ -1111,9 +1095,10 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     dest = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content", "art")
     os.makedirs(dest, exist_ok=True)
-    total, large = 0, []
-    for name, w, h, parts in sprites():
-        text = svg(w, h, parts)
+    total, large, count = 0, [], 0
+    for name, w, h, shapes in sprites():
+        count += 1
+        text = svg(w, h, shapes)
         ET.fromstring(text)  # every file must be well-formed XML
         data = text.encode("ascii")
         with open(os.path.join(dest, name + ".svg"), "wb") as f:
@@ -1121,7 +1106,6 @@ def main():
         total += len(data)
         if len(data) > 4096:
             large.append(f"{name} ({len(data)} bytes)")
-    count = len(sprites())
     print(f"wrote {count} sprites, {total} bytes, to {dest}")
     if large:
         print("over 4 KB: " + ", ".join(large))

@@ -43,6 +43,15 @@ def add(buf, start, samples, gain=1.0, wrap=False):
         buf[j] += v * gain
 
 
+def release(samples, length=0.012):
+    """Ramps the last few milliseconds down so a cut-off note does not click."""
+    n = min(secs(length), len(samples))
+    out = list(samples)
+    for i in range(n):
+        out[-1 - i] *= i / n
+    return out
+
+
 def lowpass(samples, alpha):
     out, y = [], 0.0
     for v in samples:
@@ -71,7 +80,7 @@ def sweep_sine(f0, f1, length, tau_pitch, tau_amp, phase=0.0):
         f = f1 + (f0 - f1) * math.exp(-t / tau_pitch)
         ph += TAU * f / RATE
         out.append(math.sin(ph) * math.exp(-t / tau_amp))
-    return out
+    return release(out)
 
 
 def pluck(freq, length, bright=1.0):
@@ -86,7 +95,7 @@ def pluck(freq, length, bright=1.0):
         for k, amp, rate in partials:
             v += amp * math.sin(TAU * freq * k * t) * math.exp(-t * rate)
         out.append(v * attack)
-    return out
+    return release(out)
 
 
 def bass_note(freq, length):
@@ -99,7 +108,7 @@ def bass_note(freq, length):
         saw = 2 * p - 1
         env = min(1.0, t / 0.006) * math.exp(-t / 0.22)
         out.append((0.8 * tri + 0.2 * saw) * env)
-    return lowpass(out, 0.25)
+    return release(lowpass(out, 0.25))
 
 
 def chord_stab(notes, length):
@@ -113,7 +122,7 @@ def chord_stab(notes, length):
             p = (midi_hz(nt) * t) % 1.0
             v += 1.0 if p < 0.3 else -0.43
         out.append(v * env / len(notes))
-    return lowpass(out, 0.18)
+    return release(lowpass(out, 0.18))
 
 
 def kick(length):
@@ -121,18 +130,18 @@ def kick(length):
 
 
 def snare(rng, length, tone=0.5):
-    hiss = highpass(noise(rng, length))
+    hiss = lowpass(highpass(noise(rng, length)), 0.6)  # less hiss, friendlier snare
     out = []
     for i in range(length):
         t = i / RATE
         body = math.sin(TAU * 185 * t) * math.exp(-t / 0.03)
         out.append((0.8 * hiss[i] * math.exp(-t / 0.07) + tone * body) * min(1.0, t / 0.001))
-    return out
+    return release(out)
 
 
 def hat(rng, length):
     hiss = highpass(highpass(noise(rng, length)))
-    return [v * math.exp(-(i / RATE) / 0.012) for i, v in enumerate(hiss)]
+    return release([v * math.exp(-(i / RATE) / 0.012) for i, v in enumerate(hiss)])
 
 
 def brass(freq, length, vib_after=0.18):
@@ -147,7 +156,7 @@ def brass(freq, length, vib_after=0.18):
         for k in range(1, 9):
             v += math.sin(k * ph) / k * (open_ ** (k * 0.5))
         out.append(v * min(1.0, t / 0.012))
-    return lowpass(out, 0.5)
+    return release(lowpass(out, 0.5))
 
 
 def bell(freq, length, tau=0.25):
@@ -158,7 +167,7 @@ def bell(freq, length, tau=0.25):
         t = i / RATE
         v = sum(a * math.sin(TAU * freq * r * t) * math.exp(-t / d) for r, a, d in partials)
         out.append(v * min(1.0, t / 0.002))
-    return out
+    return release(out)
 
 
 # --- finishing ------------------------------------------------------------------
@@ -318,7 +327,7 @@ def make_music():
         pos = t0
         for note, eighths in MELODY[b]:
             dur = eighths * EIGHTH
-            add(buf, pos, pluck(midi_hz(note), dur + secs(0.25)), 0.36, wrap=True)
+            add(buf, pos, pluck(midi_hz(note), dur + secs(0.35)), 0.36, wrap=True)
             pos += dur
         assert pos == t0 + BAR, f"bar {b + 1} does not fill four beats"
     # start where the wave rises through zero, so the loop point has no click
@@ -331,7 +340,10 @@ def make_music():
             if best is None or score < best[0]:
                 best = (score, i)
     start = best[1]
-    loop = buf[start:] + buf[:start]
+    loop = normalise(buf[start:] + buf[:start], 0.0)
+    # gentle saturation tames the drum peaks; it keeps signs, so the zero crossing stays
+    drive = 1.8
+    loop = [math.tanh(drive * v) / math.tanh(drive) for v in loop]
     return normalise(loop, MUSIC_PEAK_DB)
 
 

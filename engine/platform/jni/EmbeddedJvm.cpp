@@ -95,8 +95,8 @@ EmbeddedJvm::EmbeddedJvm(const std::vector<std::string> &classPath, const std::v
 	if(status != JNI_OK)
 	{
 		vm = nullptr;
-		throw std::runtime_error("cannot start a JVM: " + std::string(CreateProblem(status)) + " (JNI_CreateJavaVM returned "
-			+ std::to_string(status) + ")");
+		throw std::runtime_error("cannot start a JVM: " + std::string(CreateProblem(status))
+			+ " (JNI_CreateJavaVM returned " + std::to_string(status) + ")");
 	}
 	env = static_cast<JNIEnv *>(created);
 }

@@ -37,7 +37,8 @@ void JNICALL SendMessage(JNIEnv *env, jclass, jstring objectName, jstring method
 	{
 		jclass nullPointer = env->FindClass("java/lang/NullPointerException");
 		if(nullPointer)
-			env->ThrowNew(nullPointer, objectName ? "sendMessage: methodName is null" : "sendMessage: objectName is null");
+			env->ThrowNew(nullPointer,
+				objectName ? "sendMessage: methodName is null" : "sendMessage: objectName is null");
 		return;
 	}
 	// A C++ exception must not unwind through the Java frames above.
@@ -171,7 +172,8 @@ JniBridge::JniBridge(JavaVM *vm, NativeMessages &messages, JniBridgeSettings set
 	Listen();
 }
 
-std::unique_ptr<JniBridge> JniBridge::OnLoad(JavaVM *vm, NativeMessages &messages, JniBridgeSettings settings) noexcept
+std::unique_ptr<JniBridge> JniBridge::OnLoad(JavaVM *vm, NativeMessages &messages,
+	JniBridgeSettings settings) noexcept
 {
 	try
 	{
@@ -300,7 +302,8 @@ jobject JniBridge::FindActivity(JNIEnv *env)
 	jobject activity = env->CallStaticObjectMethod(activityClass, activityGetter);
 	if(env->ExceptionCheck())
 	{
-		Log().warn("native bridge: {}.{}() threw {}", settings.activityClass, settings.activityGetter, TakeException(env));
+		Log().warn("native bridge: {}.{}() threw {}", settings.activityClass, settings.activityGetter,
+			TakeException(env));
 		return nullptr;
 	}
 	return activity;

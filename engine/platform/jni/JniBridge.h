@@ -68,7 +68,8 @@ public:
 	///       return bridge ? engine::JniBridge::Version : JNI_ERR;
 	///   }
 	/// Null, with the reason logged, where the constructor would throw.
-	static std::unique_ptr<JniBridge> OnLoad(JavaVM *vm, NativeMessages &messages, JniBridgeSettings settings = {}) noexcept;
+	static std::unique_ptr<JniBridge> OnLoad(JavaVM *vm, NativeMessages &messages,
+		JniBridgeSettings settings = {}) noexcept;
 	/// Messages go to the bridge made before, or are dropped with a warning
 	/// when there is none. Destroy bridges before the JVM.
 	~JniBridge() override;
@@ -78,8 +79,6 @@ public:
 	bool CallActivity(const std::string &method) override;
 	bool CallActivity(const std::string &method, const std::string &a, const std::string &b,
 		const std::string &c) override;
-
-	const JniBridgeSettings &GetSettings() const { return settings; }
 
 private:
 	bool Call(const std::string &method, const std::string *arguments) noexcept;

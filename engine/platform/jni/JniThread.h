@@ -21,8 +21,6 @@ public:
 
 	/// The thread's environment, or null.
 	JNIEnv *Env() const { return env; }
-	/// Whether this object attached the thread (and will detach it).
-	bool Attached() const { return attached; }
 	/// Why there is no environment, or null when there is one.
 	const char *Problem() const { return problem; }
 

@@ -86,7 +86,8 @@ TEST_F(JniBridgeTest, CallsThatCannotBeMadeAnswerFalseAndNameTheReason)
 	{
 		SCOPED_TRACE(c.warning);
 		log.Clear();
-		bool answered = c.withArguments ? bridge->CallActivity(c.method, "a", c.b, "c") : bridge->CallActivity(c.method);
+		bool answered =
+			c.withArguments ? bridge->CallActivity(c.method, "a", c.b, "c") : bridge->CallActivity(c.method);
 		EXPECT_FALSE(answered);
 		EXPECT_FALSE(env->ExceptionCheck());
 		EXPECT_EQ(Warnings(c.warning), 1);
@@ -133,7 +134,8 @@ TEST_F(JniBridgeTest, AThrowingMethodAnswersFalseAndTheJvmStaysUsable)
 {
 	EXPECT_FALSE(bridge->CallActivity("openStore"));
 	EXPECT_FALSE(env->ExceptionCheck());
-	EXPECT_EQ(Warnings("activity method void openStore() threw java.lang.RuntimeException: the store page is broken"), 1);
+	EXPECT_EQ(
+		Warnings("activity method void openStore() threw java.lang.RuntimeException: the store page is broken"), 1);
 
 	EXPECT_TRUE(bridge->CallActivity("rateApp"));
 	EXPECT_TRUE(bridge->CallActivity("share", "a", "b", "c"));

@@ -76,8 +76,9 @@ TEST(Arrival, CaptureNeedsOneSoldierMoreThanTheGarrisonAndTakesTheWholeSide)
 	SpawnSoldier &area = *field.red;
 	SpawnSoldier &attacker = *field.player;
 	BattleScene::SetGarrison(area, 3);
-	// No production of its own while it is worn down.
+	// No production on either side while the tallies are compared.
 	area.ResetValue();
+	attacker.ResetValue();
 	const engine::Color bar = (*area.Map).BarColor;
 	const engine::Ref<engine::GameObject> template_ = area.Soldier;
 	const int redTally = field.Tally(1);
@@ -132,6 +133,7 @@ TEST(Arrival, ForOneSecondAfterACaptureOnlyTheNewOwnerCanChangeTheGarrison)
 	// One soldier in 100 s: production stays out of the counts below.
 	area.SpawnTime = .01f;
 	area.AgainSoldierSpawn();
+	field.blue->ResetValue();
 	const int blueTally = field.Tally(2);
 
 	// Both land 0.63 s into the guard: the hostile one first.
@@ -185,11 +187,17 @@ TEST_P(ControlComponents, FollowTheCapturingSide)
 	EXPECT_EQ(area.TryGet<SelectArea>() != nullptr, player);
 	EXPECT_EQ(area.TryGet<Enemy>() != nullptr, !player);
 	if(GetParam() == Taking::OpponentTakesPlayer)
+	{
 		EXPECT_TRUE(to->AttackEnumator.Running()) << "an opponent's new area gets an attack timer";
+	}
 	if(GetParam() == Taking::OpponentTakesOpponent)
+	{
 		EXPECT_EQ(area.TryGet<Enemy>(), before) << "between opponents the components stay";
+	}
 	if(player)
+	{
 		EXPECT_EQ(to->TargetEnemy.Get(), nullptr);
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, ControlComponents,
@@ -215,6 +223,7 @@ TEST(Capture, AnOpponentTakingADraggedAreaResetsItsLineFirst)
 {
 	Battlefield field;
 	SpawnSoldier &area = *field.player;
+	BattleScene::SetGarrison(area, 0);
 	area.ResetValue();
 	engine::Harness &h = field.scene.harness;
 	h.PressWorld(engine::Harness::Pos(area.Owner()));

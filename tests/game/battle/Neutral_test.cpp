@@ -60,7 +60,7 @@ struct NeutralLevel {
 
 float Grey(const EmptyArea &area)
 {
-	return BattleScene::Child(area, 7).Get<engine::SpriteRenderer>().color.r;
+	return (*area.Map).Get<engine::SpriteRenderer>().color.r;
 }
 
 } // namespace
@@ -75,7 +75,7 @@ TEST(Neutral, TheFirstHitIsAbsorbedAndLaterHitsRegrowOneASecond)
 	level.Hits({level.player}, area);
 	EXPECT_EQ(area.FirstSoldierCount, 10) << "the hit and the immediate regrowth cancel";
 	EXPECT_TRUE(area.FirstAttack);
-	EXPECT_EQ(BattleScene::Child(area, 7).Parent(), area.Owner().Parent()) << "the worn territory leaves the area";
+	EXPECT_EQ((*area.Map).Parent(), area.Owner().Parent()) << "the worn territory leaves the area";
 	EXPECT_NEAR(Grey(area), .6f, 1e-5f);
 
 	level.scene.harness.RunFor(1.1f);
@@ -210,16 +210,14 @@ TEST_P(Emptying, TheSideWhoseSoldierEmptiesTheGarrisonTakesTheArea)
 	EXPECT_EQ((*level.scene.ui).EmptyAreaSoldierCount, others) << "a taken area no longer counts";
 	const auto &areas = (*level.scene.ui).SoldierAreas;
 	EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const auto &ref) { return ref.Get() == &taken; }));
-	EXPECT_EQ(BattleScene::Child(taken, 7).Parent(), object.Parent()) << "its own start moved the territory out";
+	EXPECT_EQ((*taken.Map).Owner().Parent(), object.Parent()) << "its own start moved the territory out";
 	EXPECT_EQ(taken.MaxSoldierCount, playerTakes ? 70 : 60) << "its start gave it its side's cap";
 
 	level.scene.harness.RunFor(1.05f);
 	EXPECT_EQ(taken.SoldierCount, 1) << "it produces for its new side";
 	const MapColor &map = *taken.Map;
-	if(playerTakes)
-		EXPECT_EQ(map.FirstColor, fixture::PaletteEntry(0).LightColor) << "repainted in the player's colours";
-	else
-		EXPECT_EQ(map.FirstColor, (*level.opponent->Map).FirstColor);
+	const engine::Color expected = playerTakes ? fixture::PaletteEntry(0).LightColor : (*level.opponent->Map).FirstColor;
+	EXPECT_EQ(map.FirstColor, expected) << "the player's palette 0.2 s after, else the capturing record's";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, Emptying, ::testing::Bool());

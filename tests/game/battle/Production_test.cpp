@@ -20,6 +20,7 @@ struct OneArea {
 			opponent = &scene.Opponent("O", {0.f, 6.f}, "Red", 1, 10, false);
 		});
 		scene.Settle();
+		BattleScene::SetGarrison(*area, 0);
 	}
 
 	/// World times at which the garrison changed, until it has changed

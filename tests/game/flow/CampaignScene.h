@@ -13,8 +13,9 @@
 // is looked up again after a load. Templates (soldier, bar, finger) are
 // made once, as prefabs are.
 //
-// Level l of every map sits at x = LevelX(l); its player area at
-// (LevelX(l), -2), its opponents above it, its neutral areas to the right.
+// Level l of every map sits at x = LevelX(l): its player area at
+// (LevelX(l), -2.5), its opponents in a row at y 2.5 and its neutral areas
+// in a row at y 0, 1.5 to the left of the centre and then 3 apart.
 
 #include "game/audio/SoundManager.h"
 #include "game/battle/BattleLayers.h"
@@ -153,7 +154,8 @@ public:
 	SpawnSoldier &Area(int side) { return (*Level().Players.at(static_cast<std::size_t>(side))).Get<SpawnSoldier>(); }
 	engine::GameObject &Neutral(int index)
 	{
-		return Object(LevelName(Map().LevelIndex, Map().MapIndex) + "/Neutral " + std::to_string(index));
+		return Object("Maps/Map " + std::to_string(Map().LevelIndex) + "/" + LevelName(Map().LevelIndex, Map().MapIndex)
+			+ "/Neutral " + std::to_string(index));
 	}
 
 	int Stored(const std::string &key, int fallback = -1000) { return store.GetInt(key, fallback); }
@@ -469,7 +471,7 @@ private:
 			LevelManager &setUp = playable.AddComponent<LevelManager>();
 			engine::GameObject &passive = world.CreateObject(PassiveName(m, level), &root);
 
-			engine::GameObject &player = Area(playable, "Player", {x, -2.f}, "Player", BattleLayer::Player);
+			engine::GameObject &player = Area(playable, "Player", {x, -2.5f}, "Player", BattleLayer::Player);
 			Owned(player, 0, 10, false);
 			player.AddComponent<SelectArea>();
 			setUp.Players.emplace_back(player);
@@ -477,7 +479,7 @@ private:
 			for(int o = 0; o < levels[l].opponents; ++o)
 			{
 				std::string name = "Opponent " + std::to_string(o + 1);
-				engine::GameObject &opponent = Area(playable, name, {x - 1.5f + 3.f * static_cast<float>(o), 2.f},
+				engine::GameObject &opponent = Area(playable, name, {x - 1.5f + 3.f * static_cast<float>(o), 2.5f},
 					"Side" + std::to_string(o + 1), BattleLayer::Opponent);
 				Owned(opponent, o + 1, 10, true);
 				opponent.AddComponent<Enemy>();
@@ -488,7 +490,7 @@ private:
 			for(int n = 0; n < levels[l].neutrals; ++n)
 			{
 				std::string name = "Neutral " + std::to_string(n);
-				engine::GameObject &area = Area(playable, name, {x + 2.5f, -4.f + 2.f * static_cast<float>(n)}, "Empty",
+				engine::GameObject &area = Area(playable, name, {x - 1.5f + 3.f * static_cast<float>(n), 0.f}, "Empty",
 					BattleLayer::Neutral);
 				EmptyArea &neutral = area.AddComponent<EmptyArea>();
 				neutral.Map = &area.Child(7);
