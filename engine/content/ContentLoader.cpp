@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 
-const std::set<std::string> objectKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale", "keep",
+const std::set<std::string> objectKeys = {"include", "name", "tag", "layer", "active", "position", "rotation", "scale", "keep",
 	"prefab", "components", "children", "overrides"};
 
 std::string Quote(const std::string &text)
@@ -31,7 +31,7 @@ public:
 
 	void Resolve(const std::string &path, std::function<void(GameObject *)> assign) override
 	{
-		pending.push_back({path, std::move(assign), where});
+		pending.push_back({path, std::move(assign), where, label});
 	}
 
 	[[noreturn]] void Fail(const std::string &message) const
@@ -43,6 +43,8 @@ public:
 	{
 		if(!json.is_object())
 			Fail("an object entry must be a JSON object");
+		if(json.contains("include"))
+			return Include(json, parent, asTemplate, parentPath);
 		std::string name = json.value("name", std::string());
 		std::string path = parentPath.empty() ? name : parentPath + "/" + name;
 		where = path;
@@ -109,6 +111,34 @@ public:
 			keep.emplace_back(object);
 		}
 		return *object;
+	}
+
+	// {"include": "file.json"} builds that file's root here, as part of this
+	// document: its paths are this document's paths.
+	GameObject &Include(const nlohmann::json &json, GameObject *parent, bool asTemplate, const std::string &parentPath)
+	{
+		if(json.size() != 1 || !json["include"].is_string())
+			Fail("an include entry is {\"include\": \"file.json\"} and nothing else");
+		std::string file = json["include"].get<std::string>();
+		if(++depth > 8)
+			Fail("includes nest more than 8 deep (a file including itself?)");
+		const nlohmann::json *document = nullptr;
+		try
+		{
+			document = &loader.File(file);
+		}
+		catch(const ContentError &error)
+		{
+			Fail(error.what());
+		}
+		if(!document->is_object() || !document->contains("root"))
+			Fail(file + ": an included file holds {\"root\": object}");
+		std::string outer = label;
+		label = file;
+		GameObject &object = Object((*document)["root"], parent, asTemplate, parentPath);
+		label = outer;
+		--depth;
+		return object;
 	}
 
 	// Overrides reach components of a prefab copy's descendants by path.
@@ -208,6 +238,7 @@ public:
 		{
 			Pending item = pending[i];
 			where = item.where;
+			label = item.label;
 			GameObject *target = Lookup(item.path);
 			if(!target)
 				Fail("no object at path " + Quote(item.path));
@@ -248,6 +279,7 @@ private:
 		std::string path;
 		std::function<void(GameObject *)> assign;
 		std::string where;
+		std::string label;
 	};
 
 	ContentLoader &loader;
@@ -255,6 +287,7 @@ private:
 	std::string label;
 	GameObject *base;
 	std::string where;
+	int depth = 0;
 	std::vector<Pending> pending;
 	std::vector<Ref<GameObject>> keep;
 };

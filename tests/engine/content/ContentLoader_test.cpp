@@ -185,3 +185,23 @@ TEST_F(Content, BrokenJsonNamesTheFileAndThePosition)
 	EXPECT_EQ(message.rfind("bad.json: not valid JSON: ", 0), 0u) << message;
 	EXPECT_NE(message.find("line 1"), std::string::npos) << message;
 }
+
+TEST_F(Content, IncludedFilesBuildInPlaceAndNameThemselvesInErrors)
+{
+	std::filesystem::create_directories(dir / "campaign");
+	Write("campaign/map.json", R"({"root": {"name": "Map0", "children": [{"name": "L0",
+		"components": [{"type": "TestArea", "neighbour": "World/Map0/L1"}]}, {"name": "L1", "components": [{"type": "TestArea"}]}]}})");
+	Write("scene.json", R"({"objects": [{"name": "World", "children": [{"include": "campaign/map.json"}]}]})");
+	ContentLoader loader(dir);
+	World world;
+	world.LoadScene(loader.Scene("scene.json"));
+	GameObject *level = world.Find("World/Map0/L0");
+	ASSERT_NE(level, nullptr);
+	EXPECT_EQ(level->Get<Area>().neighbour.Get(), world.Find("World/Map0/L1")->TryGet<Area>());
+
+	Write("campaign/broken.json", R"({"root": {"name": "Map1", "components": [{"type": "TestArea", "label": "World/Nope"}]}})");
+	EXPECT_EQ(LoadError(R"({"objects": [{"name": "World", "children": [{"include": "campaign/broken.json"}]}]})"),
+		"campaign/broken.json: World/Map1: TestArea.label: no object at path \"World/Nope\"");
+	EXPECT_EQ(LoadError(R"({"objects": [{"include": "../outside.json"}]})"),
+		"bad.json: \"../outside.json\": a content file name may not leave the content folder");
+}

@@ -191,6 +191,8 @@ TEST_P(Emptying, TheSideWhoseSoldierEmptiesTheGarrisonTakesTheArea)
 	SoldierCount &row = (*level.scene.table).soldierCounts[0];
 	row.MyMaxSoldierCount = 70;
 	row.EnemyMaxSoldierCount = 60;
+	// And a new colour choice, so the player's repaint shows.
+	level.scene.harness.Store().SetInt("PlayerColor", 2);
 
 	// 3 -> 2 regrown to 3, then 2, 1, and the last one empties it.
 	level.Hits({level.player, level.opponent, &loser, &winner}, neutral);
@@ -216,7 +218,7 @@ TEST_P(Emptying, TheSideWhoseSoldierEmptiesTheGarrisonTakesTheArea)
 	level.scene.harness.RunFor(1.05f);
 	EXPECT_EQ(taken.SoldierCount, 1) << "it produces for its new side";
 	const MapColor &map = *taken.Map;
-	const engine::Color expected = playerTakes ? fixture::PaletteEntry(0).LightColor : (*level.opponent->Map).FirstColor;
+	const engine::Color expected = playerTakes ? fixture::PaletteEntry(2).LightColor : (*level.opponent->Map).FirstColor;
 	EXPECT_EQ(map.FirstColor, expected) << "the player's palette 0.2 s after, else the capturing record's";
 }
 
