@@ -1,20 +1,34 @@
-// The marchlands program: picks a backend and runs the game loop.
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
+// The marchlands program: reads the command line and runs the game headless
+// or in a window.
+#include "app/Options.h"
+#include "app/Runner.h"
 
-#include <cstdio>
-#include <cstring>
+#include "engine/core/Log.h"
+#include "game/framework/ContentValidator.h"
+#include "game/framework/RegisterGame.h"
+
+#include <iostream>
 
 int main(int argc, char **argv)
 {
-	for(int i = 1; i < argc; ++i)
-		if(std::strcmp(argv[i], "--version") == 0)
-		{
-			std::puts("marchlands 0.1.0");
-			return 0;
-		}
-	engine::World world;
-	world.Step(1.f / 60.f);
-	engine::Log().info("marchlands: engine started headless (frame {})", world.GetTime().frameCount);
-	return 0;
+	ParseResult parsed = ParseOptions(argc, argv);
+	if(parsed.exitCode)
+		return *parsed.exitCode;
+	Options options = parsed.options;
+	engine::SetLogLevel(options.logLevel);
+	if(options.content.empty())
+		options.content = DefaultContentFolder(argv[0]);
+
+	if(options.validate)
+	{
+		RegisterGameClasses();
+		std::vector<std::string> problems = ValidateContent(options.content);
+		for(const std::string &problem : problems)
+			std::cerr << problem << "\n";
+		std::cout << (problems.empty() ? "content is sound: " : "content has problems: ") << options.content << "\n";
+		return problems.empty() ? 0 : 1;
+	}
+	if(options.headless)
+		return RunHeadless(options);
+	return RunWindow(options);
 }

@@ -19,10 +19,10 @@ Harness::Harness(const Settings &given)
 	world = std::make_unique<World>();
 	world->GetRandom().Seed(settings.seed);
 	world->SetService<KeyValueStore>(store);
-	world->SetService<AudioDevice>(&audio);
-	world->SetService<engine::Vibration>(&vibration);
-	world->SetService<engine::Clock>(&clock);
-	world->SetService<NativeBridge>(&bridge);
+	world->SetService<AudioDevice>(settings.audio ? settings.audio : &audio);
+	world->SetService<engine::Vibration>(settings.vibration ? settings.vibration : &vibration);
+	world->SetService<engine::Clock>(settings.clock ? settings.clock : &clock);
+	world->SetService<NativeBridge>(settings.bridge ? settings.bridge : &bridge);
 	world->SetService<NativeMessages>(&messages);
 	world->SetService<Screen>(&screen);
 	world->SetService<Physics>(&physics);

@@ -43,6 +43,11 @@ public:
 		/// A store to use instead of the harness's own memory store (the
 		/// program passes its SQLite profile). Not owned.
 		KeyValueStore *store = nullptr;
+		/// Real services in place of the fakes (the program's own). Not owned.
+		AudioDevice *audio = nullptr;
+		engine::Clock *clock = nullptr;
+		NativeBridge *bridge = nullptr;
+		engine::Vibration *vibration = nullptr;
 	};
 
 	Harness();

@@ -1,0 +1,244 @@
+#include "app/AutoPlayer.h"
+
+#include "engine/render/Button.h"
+#include "game/battle/EmptyArea.h"
+#include "game/battle/SpawnSoldier.h"
+#include "game/control/LevelManager.h"
+#include "game/data/GameData.h"
+#include "game/data/Profile.h"
+#include "game/flow/UIManager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The bot thinks this often, in game seconds: about a player's pace.
+constexpr double MoveInterval = .7;
+
+struct AreaView {
+	engine::GameObject *object;
+	int garrison;
+	bool own;
+};
+
+std::vector<AreaView> LevelAreas()
+{
+	std::vector<AreaView> areas;
+	LevelManager *level = LevelManager::Instante.Get();
+	if(!level)
+		return areas;
+	for(const auto &child : level->Owner().Children())
+	{
+		engine::GameObject &object = *child;
+		if(!object.ActiveInHierarchy())
+			continue;
+		if(const SpawnSoldier *area = object.TryGet<SpawnSoldier>(); area && !area->IsDestroying())
+			areas.push_back({&object, area->SoldierCount, !area->IsEnemy && area->PlayerIndex == 0 && object.Layer() == 8});
+		else if(const EmptyArea *neutral = object.TryGet<EmptyArea>())
+			areas.push_back({&object, neutral->FirstSoldierCount, false});
+	}
+	return areas;
+}
+
+} // namespace
+
+AutoPlayer::AutoPlayer(engine::Harness &harness, int matches, std::ostream &out)
+	: harness(harness), wanted(matches), out(out)
+{
+}
+
+void AutoPlayer::Step(int frames)
+{
+	for(int i = 0; i < frames; ++i)
+	{
+		if(beforeFrame)
+			beforeFrame();
+		harness.Step();
+	}
+}
+
+bool AutoPlayer::ClickBound(const std::string &component, const std::string &method)
+{
+	std::vector<engine::Button *> buttons;
+	harness.GetWorld().FindAll(buttons);
+	for(engine::Button *button : buttons)
+	{
+		if(!button->ActiveAndInteractable())
+			continue;
+		bool bound = std::any_of(button->onClick.begin(), button->onClick.end(),
+			[&](const engine::Binding &binding) { return binding.component == component && binding.method == method; });
+		if(!bound)
+			continue;
+		try
+		{
+			harness.ClickButton(button->Owner().Path());
+			return true;
+		}
+		catch(const engine::GameError &)
+		{
+			// Covered by another panel: not this one's turn.
+		}
+	}
+	return false;
+}
+
+bool AutoPlayer::AnswerPanels()
+{
+	// The plain answer of each panel, most urgent first.
+	static const std::pair<const char *, const char *> answers[] = {{"UIManager", "NextLevel"},
+		{"UIManager", "levelFailNoThanks"}, {"GameManager", "CamGotoFirstPos"}, {"GiftBox", "GetRewardIcon"},
+		{"UIManager", "GiftPanelNoThanksBtn"}, {"UIManager", "GameFinish"}, {"OfflineEarning", "OfflineNoThanksBtn"},
+		{"UIManager", "IsLeaveGame"}, {"SoundManager", "SettingsPanelOpen"}, {"UIManager", "ShopPanelEnable"}};
+	for(const auto &[component, method] : answers)
+		if(ClickBound(component, method))
+			return true;
+	return false;
+}
+
+void AutoPlayer::BuyUpgrades()
+{
+	UIManager *ui = UIManager::Instante.Get();
+	GameData *keys = GameData::Instante.Get();
+	if(!ui || !keys)
+		return;
+	engine::KeyValueStore &profile = Profile(*ui);
+	const std::pair<const std::string *, const char *> upgrades[] = {{&keys->StartUnitsCoin, "StartUnitsBtn"},
+		{&keys->PoduceSpeedCoin, "PoduceSpeedBtn"}, {&keys->OfflineCoin, "OfflineEarnBtn"}};
+	for(const auto &[priceKey, method] : upgrades)
+	{
+		int coins = profile.GetInt(keys->TotalCoin, 0);
+		if(coins >= profile.GetInt(*priceKey, 50))
+			ClickBound("UIManager", method);
+	}
+}
+
+void AutoPlayer::PlayMove()
+{
+	std::vector<AreaView> areas = LevelAreas();
+	std::vector<AreaView> own;
+	std::vector<AreaView> targets;
+	for(const AreaView &area : areas)
+		(area.own ? own : targets).push_back(area);
+	if(own.empty() || targets.empty())
+		return;
+
+	// The cheapest target, weighing its garrison against the march to it.
+	auto distanceToOwn = [&](const AreaView &target) {
+		float best = 1e9f;
+		for(const AreaView &mine : own)
+			best = std::min(best, engine::Distance2D(mine.object->Position(), target.object->Position()));
+		return best;
+	};
+	const AreaView *target = nullptr;
+	float bestCost = 1e9f;
+	for(const AreaView &candidate : targets)
+	{
+		float cost = static_cast<float>(candidate.garrison) + 2.f * distanceToOwn(candidate);
+		if(cost < bestCost)
+		{
+			bestCost = cost;
+			target = &candidate;
+		}
+	}
+	std::sort(own.begin(), own.end(), [&](const AreaView &a, const AreaView &b) {
+		return engine::Distance2D(a.object->Position(), target->object->Position())
+			< engine::Distance2D(b.object->Position(), target->object->Position());
+	});
+	int need = target->garrison + 2;
+	int gathered = 0;
+	std::vector<engine::Vec2> path;
+	for(const AreaView &mine : own)
+	{
+		if(mine.garrison < 2)
+			continue;
+		path.push_back(engine::Harness::Pos(*mine.object));
+		gathered += mine.garrison;
+		if(gathered >= need)
+			break;
+	}
+	if(path.empty() || gathered < need)
+		return;
+	path.push_back(engine::Harness::Pos(*target->object));
+	harness.Drag(path, 3);
+}
+
+void AutoPlayer::MatchEnded(bool won)
+{
+	current.won = won;
+	current.seconds = harness.GetWorld().GetTime().time - matchStart;
+	matches.push_back(current);
+	out << "match " << matches.size() << ": level " << current.level << " map " << current.mapIndex << " level-in-map "
+		<< current.levelInMap << " " << (won ? "won" : "lost") << " in " << static_cast<int>(current.seconds + .5)
+		<< " s\n";
+	out.flush();
+	inMatch = false;
+}
+
+bool AutoPlayer::Run(long maxFrames)
+{
+	long frames = 0;
+	while(static_cast<int>(matches.size()) < wanted)
+	{
+		if(frames++ >= maxFrames)
+			return false;
+		UIManager *ui = UIManager::Instante.Get();
+		const double now = harness.GetWorld().GetTime().time;
+		if(ui && ui->IsGameStart && !ui->IsGameFinish)
+		{
+			if(!inMatch)
+			{
+				inMatch = true;
+				matchStart = now;
+				nextMove = now + .5;
+				GameData *keys = GameData::Instante.Get();
+				engine::KeyValueStore &profile = Profile(*ui);
+				current = {};
+				if(keys)
+				{
+					current.level = profile.GetInt(keys->AllLevelsIndex, 1);
+					current.mapIndex = profile.GetInt(keys->LevelIndex, 0);
+					current.levelInMap = profile.GetInt(keys->MapIndex, 0);
+				}
+			}
+			if(now >= nextMove)
+			{
+				nextMove = now + MoveInterval;
+				PlayMove();
+				continue;
+			}
+			if(noise && harness.GetWorld().GetRandom().Range(0, 8) == 0)
+			{
+				const engine::Screen &screen = harness.GetScreen();
+				engine::Random &random = harness.GetWorld().GetRandom();
+				harness.GetInput().PointerMove({random.Range(0.f, static_cast<float>(screen.width)),
+					random.Range(0.f, static_cast<float>(screen.height))});
+			}
+			Step();
+			continue;
+		}
+		if(inMatch && ui && ui->IsGameFinish)
+			MatchEnded(!ui->fail);
+		if(AnswerPanels())
+			continue;
+		if(ui && !ui->IsGameStart && !inMatch)
+		{
+			BuyUpgrades();
+			if(ClickBound("UIManager", "StartGame"))
+				continue;
+		}
+		Step();
+	}
+	return true;
+}
+
+void AutoPlayer::PrintSummary() const
+{
+	int won = static_cast<int>(std::count_if(matches.begin(), matches.end(), [](const Match &m) { return m.won; }));
+	double seconds = 0.;
+	for(const Match &match : matches)
+		seconds += match.seconds;
+	out << "summary: " << matches.size() << " matches, " << won << " won, " << matches.size() - won << " lost, "
+		<< static_cast<int>(seconds + .5) << " game seconds in matches\n";
+	out.flush();
+}

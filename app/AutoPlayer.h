@@ -1,0 +1,59 @@
+#pragma once
+// The bot: plays matches of the real game through the real pointer path,
+// the way a steady player would. On the menu it buys what it can afford and
+// presses play; in a match it gathers its strongest areas and sweeps them
+// onto the weakest target it can take; after a win it takes the continue
+// control, after a loss the decline and return controls; it answers the
+// other panels (gift, offline earnings, game finished) with their plain
+// choice. It prints one line per match and a summary.
+
+#include "engine/backends/headless/Harness.h"
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class AutoPlayer {
+public:
+	struct Match {
+		int level = 0;
+		int mapIndex = 0;
+		int levelInMap = 0;
+		bool won = false;
+		double seconds = 0.;
+	};
+
+	/// Plays on the harness's world, whose scene is already loaded.
+	AutoPlayer(engine::Harness &harness, int matches, std::ostream &out);
+
+	/// Runs until the matches are played or the frame budget is spent;
+	/// false when the budget ran out first.
+	bool Run(long maxFrames);
+	/// Random pointer moves between the bot's gestures (a restless hand).
+	void SetNoise(bool enabled) { noise = enabled; }
+	/// Called between frames, e.g. to apply an input script.
+	void SetBeforeFrame(std::function<void()> hook) { beforeFrame = std::move(hook); }
+
+	const std::vector<Match> &Matches() const { return matches; }
+	void PrintSummary() const;
+
+private:
+	void Step(int frames = 1);
+	bool ClickBound(const std::string &component, const std::string &method);
+	bool AnswerPanels();
+	void BuyUpgrades();
+	void PlayMove();
+	void MatchEnded(bool won);
+
+	engine::Harness &harness;
+	int wanted;
+	std::ostream &out;
+	std::vector<Match> matches;
+	bool inMatch = false;
+	Match current;
+	double matchStart = 0.;
+	double nextMove = 0.;
+	bool noise = false;
+	std::function<void()> beforeFrame;
+};

@@ -1,0 +1,64 @@
+#include "app/AutoPlayer.h"
+#include "app/Runner.h"
+#include "app/Session.h"
+
+#include "engine/backends/headless/InputScript.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/core/Log.h"
+
+#include <iostream>
+
+int RunHeadless(const Options &options)
+{
+	if(options.autoplay <= 0 && options.seconds <= 0. && options.input.empty())
+	{
+		std::cerr << "marchlands: --headless needs --seconds, --autoplay or --input, or it would never stop.\n";
+		return 2;
+	}
+	Session session(options);
+	engine::Harness::Settings settings = session.HarnessSettings();
+	engine::Harness harness(settings);
+	if(!session.Load(harness.GetWorld()))
+		return 1;
+
+	std::optional<engine::InputScriptPlayer> script;
+	if(!options.input.empty())
+	{
+		try
+		{
+			script.emplace(engine::LoadInputScript(options.input));
+		}
+		catch(const engine::InputScriptError &error)
+		{
+			std::cerr << "marchlands: " << error.what() << "\n";
+			return 2;
+		}
+	}
+	auto beforeFrame = [&] {
+		if(script)
+			script->Apply(harness);
+	};
+	const double limit = options.seconds > 0. ? options.seconds : 1e12;
+	auto timeUp = [&] { return harness.GetWorld().GetTime().time >= limit; };
+
+	if(options.autoplay > 0)
+	{
+		AutoPlayer bot(harness, options.autoplay, std::cout);
+		bot.SetBeforeFrame(beforeFrame);
+		// A budget well past any sane match, so a stuck game ends the run.
+		long budget = options.seconds > 0. ? static_cast<long>(options.seconds * 60.) : 60L * 60 * 30 * options.autoplay;
+		bool finished = bot.Run(budget);
+		bot.PrintSummary();
+		if(!finished)
+			std::cerr << "marchlands: the bot ran out of time before playing " << options.autoplay << " matches\n";
+	}
+	else
+		while(!timeUp() && !(options.seconds <= 0. && script && script->Done()))
+		{
+			beforeFrame();
+			harness.Step();
+		}
+
+	harness.GetWorld().SendApplicationQuit();
+	return session.Finish(harness.GetWorld()) ? 0 : 1;
+}

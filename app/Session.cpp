@@ -1,0 +1,59 @@
+#include "app/Session.h"
+
+#include "engine/content/StateDump.h"
+#include "engine/core/Log.h"
+#include "game/framework/RegisterGame.h"
+
+#include <fstream>
+#include <iostream>
+
+Session::Session(const Options &options) : options(options)
+{
+	std::filesystem::path path = options.profile;
+	if(path.empty())
+		path = engine::SqliteStore::DefaultProfilePath().value_or(std::filesystem::path("marchlands-profile.db"));
+	store = std::make_unique<engine::SqliteStore>(path);
+	engine::Log().info("profile: {}{}", path.string(), store->IsPersistent() ? "" : " (not saved: " + store->Problem() + ")");
+}
+
+engine::Harness::Settings Session::HarnessSettings()
+{
+	engine::Harness::Settings settings;
+	settings.store = store.get();
+	settings.clock = &clock;
+	settings.audio = &audio;
+	settings.bridge = &bridge;
+	if(options.seedGiven)
+		settings.seed = options.seed;
+	return settings;
+}
+
+bool Session::Load(engine::World &world)
+{
+	RegisterGameClasses();
+	loader = std::make_unique<engine::ContentLoader>(options.content);
+	try
+	{
+		world.LoadScene(loader->Scene("scene.json"));
+	}
+	catch(const std::exception &error)
+	{
+		std::cerr << "marchlands: the content cannot be loaded: " << error.what() << "\n";
+		return false;
+	}
+	return true;
+}
+
+bool Session::Finish(const engine::World &world)
+{
+	if(options.dump.empty())
+		return true;
+	std::ofstream out(options.dump, std::ios::binary | std::ios::trunc);
+	out << engine::DumpWorld(world).dump(1) << "\n";
+	if(!out)
+	{
+		std::cerr << "marchlands: cannot write the dump to " << options.dump << "\n";
+		return false;
+	}
+	return true;
+}
