@@ -53,7 +53,7 @@ int RunHeadless(const Options &options)
 			std::cerr << "marchlands: the bot ran out of time before playing " << options.autoplay << " matches\n";
 	}
 	else
-		while(!timeUp() && !(options.seconds <= 0. && script && script->Done()))
+		while(!timeUp() && !harness.GetWorld().QuitRequested() && !(options.seconds <= 0. && script && script->Done()))
 		{
 			beforeFrame();
 			harness.Step();

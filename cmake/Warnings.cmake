@@ -13,6 +13,11 @@ if(MARCH_SANITIZE)
     -fno-sanitize-recover=undefined)
   target_link_options(march_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(MARCH_FUZZ)
+  # Everything instrumented for coverage; only the fuzzers link the driver.
+  target_compile_options(march_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(march_flags INTERFACE -fsanitize=address,undefined)
+endif()
 target_include_directories(march_flags INTERFACE ${PROJECT_SOURCE_DIR})
 
 # march_library(name SOURCES... DEPS...): one static library per layer.

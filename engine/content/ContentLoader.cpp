@@ -45,11 +45,14 @@ public:
 			Fail("an object entry must be a JSON object");
 		if(json.contains("include"))
 			return Include(json, parent, asTemplate, parentPath);
-		std::string name = json.value("name", std::string());
+		if(!json.contains("name") || !json["name"].is_string() || json["name"].get<std::string>().empty())
+		{
+			where = parentPath;
+			Fail("every object needs a \"name\" text");
+		}
+		std::string name = json["name"].get<std::string>();
 		std::string path = parentPath.empty() ? name : parentPath + "/" + name;
 		where = path;
-		if(name.empty() || !json["name"].is_string())
-			Fail("every object needs a \"name\" text");
 		for(const auto &[key, value] : json.items())
 			if(!objectKeys.count(key))
 				Fail("unknown key " + Quote(key));
@@ -104,7 +107,7 @@ public:
 		where = path;
 		if(json.contains("active") && !Read<bool>(json["active"], "active"))
 			object->SetActive(false);
-		if(json.value("keep", false))
+		if(json.contains("keep") && Read<bool>(json["keep"], "keep"))
 		{
 			if(parent)
 				Fail("only a root object can be kept across loads");
@@ -339,8 +342,16 @@ GameObject &ContentLoader::Prefab(World &world, const std::string &file)
 	if(!document.is_object() || !document.contains("root"))
 		build.Fail("a prefab file holds {\"root\": object}");
 	if(document.contains("prefabs"))
+	{
+		if(!document["prefabs"].is_array())
+			build.Fail("\"prefabs\" must be an array of file names");
 		for(const auto &nested : document["prefabs"])
+		{
+			if(!nested.is_string())
+				build.Fail("\"prefabs\" must be an array of file names");
 			Prefab(world, nested.get<std::string>());
+		}
+	}
 	GameObject &root = build.Object(document["root"], nullptr, true, "");
 	build.SetBase(&root);
 	build.Finish();
@@ -350,6 +361,19 @@ GameObject &ContentLoader::Prefab(World &world, const std::string &file)
 }
 
 void ContentLoader::BuildDocument(World &world, const nlohmann::json &document, const std::string &label)
+{
+	try
+	{
+		BuildChecked(world, document, label);
+	}
+	catch(const nlohmann::json::exception &error)
+	{
+		// A value of an unexpected JSON type that no check above caught.
+		throw ContentError(label + ": " + error.what());
+	}
+}
+
+void ContentLoader::BuildChecked(World &world, const nlohmann::json &document, const std::string &label)
 {
 	Build build(*this, world, label, nullptr);
 	if(!document.is_object() || !document.contains("objects") || !document["objects"].is_array())

@@ -52,6 +52,7 @@ private:
 	class Build;
 
 	void BuildDocument(World &world, const nlohmann::json &document, const std::string &label);
+	void BuildChecked(World &world, const nlohmann::json &document, const std::string &label);
 
 	std::filesystem::path root;
 	std::map<std::string, nlohmann::json> files;

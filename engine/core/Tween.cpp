@@ -188,9 +188,10 @@ int Tweens::Kill(const GameObject &object, bool complete)
 
 void Tweens::KillAll()
 {
+	// Only marked: a completion may call this while Step walks the list,
+	// which Step compacts when it is done.
 	for(const auto &tween : tweens)
 		tween->killed = true;
-	tweens.clear();
 }
 
 std::size_t Tweens::Count() const

@@ -106,6 +106,10 @@ public:
 	Random &GetRandom() { return random; }
 	Tweens &GetTweens() { return tweens; }
 
+	/// Asks the program to end after this frame (the leave panel's yes).
+	void RequestQuit() { quitRequested = true; }
+	bool QuitRequested() const { return quitRequested; }
+
 	// Events.
 	void SendApplicationFocus(bool hasFocus);
 	void SendApplicationQuit();
@@ -188,6 +192,7 @@ private:
 	std::uint64_t sequence = 0;
 	double fixedAccumulator = 0.;
 	bool inFrame = false;
+	bool quitRequested = false;
 	int loading = 0;
 	std::uint64_t loadCount = 0;
 

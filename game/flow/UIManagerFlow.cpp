@@ -4,7 +4,6 @@
 
 #include "game/audio/SoundManager.h"
 #include "game/campaign/GameManager.h"
-#include "game/control/LevelManager.h"
 #include "game/data/GameData.h"
 #include "game/data/Profile.h"
 #include "game/flow/Checked.h"
@@ -25,12 +24,6 @@ constexpr float ContinueDelay = 2.f;
 constexpr float FailPanelDelay = 2.f;
 constexpr int AdvertisementMultiplier = 3;
 constexpr int DeveloperCoins = 20000;
-
-// Where the gift bar puts the play control, by the map's number of levels.
-constexpr engine::Vec2 GiftBarFourLevels{470.f, 77.f};
-constexpr engine::Vec2 GiftBarThreeLevels{370.f, 77.f};
-constexpr engine::Vec2 PlayBesideFourLevels{30.f, -170.38f};
-constexpr engine::Vec2 PlayBesideThreeLevels{-12.5f, -170.38f};
 
 void KillTweensUnder(engine::Tweens &tweens, const engine::GameObject &object)
 {
@@ -286,10 +279,10 @@ void UIManager::IsLeaveGame(bool IsLeave)
 
 void UIManager::LeaveGame()
 {
+	// The time first: it is what must not be lost if closing goes wrong.
 	StoreLeavingTime();
-	// Closing the application is the platform's: the engine offers no quit
-	// request yet, so the player leaves through the system's own controls.
 	engine::Log().info("the player asked to leave the game");
+	GetWorld().RequestQuit();
 }
 
 void UIManager::OnApplicationFocus(bool hasFocus)
@@ -306,48 +299,6 @@ void UIManager::StoreLeavingTime()
 	engine::KeyValueStore &store = Profile(*this);
 	store.SetString(GameData::Get().OfflineTime, now);
 	store.SetInt(StoredStartFlag, 1);
-}
-
-void UIManager::ShopPanelEnable(bool _enable)
-{
-	flow::Show(ShopPanel, "UIManager's ShopPanel", _enable);
-	flow::Need(LevelManager::Instante, "LevelManager.Instante").MyPlayerIconAndColorChange();
-	GameManager::Get().SelectMap();
-}
-
-void UIManager::GiftBar(int levelMapCount, int MapIndex)
-{
-	engine::UIRect &background = flow::Need(GiftBarBg, "UIManager's GiftBarBg");
-	engine::UIRect &play = flow::Need(PlayBtn, "UIManager's PlayBtn");
-	if(levelMapCount == 4)
-	{
-		background.sizeDelta = GiftBarFourLevels;
-		play.anchoredPosition = PlayBesideFourLevels;
-	}
-	else if(levelMapCount == 3)
-	{
-		background.sizeDelta = GiftBarThreeLevels;
-		play.anchoredPosition = PlayBesideThreeLevels;
-	}
-
-	const engine::GameObject &marks = flow::Need(MapCompletedImgParent, "UIManager's MapCompletedImgParent");
-	for(int i = 0; i < levelMapCount; ++i)
-	{
-		engine::GameObject &mark = marks.Child(static_cast<std::size_t>(i));
-		mark.SetActive(true);
-		if(i < MapIndex)
-			mark.Get<engine::Image>().sprite = MapCompletedImg;
-	}
-
-	const GameData &keys = GameData::Get();
-	engine::KeyValueStore &store = Profile(*this);
-	playerIconIndex = engine::ReadIntList(store, keys.PlayerIconIndexs, {});
-	playerSoldierIndex = engine::ReadIntList(store, keys.SoldierIconIndexs, {});
-	if(!GiftsLeft())
-	{
-		play.anchoredPosition = PlayBesideThreeLevels;
-		flow::Show(GiftBarParent, "UIManager's GiftBarParent", false);
-	}
 }
 
 void UIManager::InstertitialAdsShow()

@@ -161,3 +161,17 @@ TEST_F(TimedWork, CancelledAndOrphanedDelayedCallsNeverRun)
 	Run(0.5f);
 	EXPECT_TRUE(caller.rings.empty());
 }
+
+TEST_F(TimedWork, KillingEveryTweenFromACompletionIsSafe)
+{
+	GameObject &other = world.CreateObject("other");
+	int completions = 0;
+	world.GetTweens().Move(object, {1.f, 0.f, 0.f}, 0.1f).OnComplete([&] {
+		++completions;
+		world.GetTweens().KillAll();
+	});
+	world.GetTweens().Move(other, {1.f, 0.f, 0.f}, 0.1f).OnComplete([&] { ++completions; });
+	Run(0.3f);
+	EXPECT_EQ(completions, 1) << "the second tween was killed before its completion";
+	EXPECT_EQ(world.GetTweens().Count(), 0u);
+}
