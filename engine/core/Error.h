@@ -22,4 +22,11 @@ inline void Require(bool condition, const std::string &message)
 		throw GameError(message);
 }
 
+/// The same for a fixed text, which costs nothing while the check passes.
+inline void Require(bool condition, const char *message)
+{
+	if(!condition)
+		throw GameError(message);
+}
+
 } // namespace engine

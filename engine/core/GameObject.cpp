@@ -129,7 +129,9 @@ Vec3 GameObject::LossyScale() const
 
 GameObject &GameObject::Child(std::size_t index) const
 {
-	Require(index < children.size(), "object \"" + Path() + "\" has no child " + std::to_string(index) + " (it has "
+	// The message is built only when the check fails: this runs every frame.
+	if(index >= children.size())
+		throw GameError("object \"" + Path() + "\" has no child " + std::to_string(index) + " (it has "
 			+ std::to_string(children.size()) + ")");
 	return *children[index];
 }

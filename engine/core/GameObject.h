@@ -151,7 +151,8 @@ template <class T>
 T &GameObject::Get() const
 {
 	T *found = TryGet<T>();
-	Require(found != nullptr, "object \"" + Path() + "\" has no " + InfoOf<T>().name);
+	if(!found)
+		throw GameError("object \"" + Path() + "\" has no " + InfoOf<T>().name);
 	return *found;
 }
 

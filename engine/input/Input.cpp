@@ -110,7 +110,7 @@ void Input::Report(World &world)
 			if(Physics *physics = world.TryService<Physics>())
 			{
 				Vec2 point = camera->ScreenToWorld(position);
-				if(CircleShape *shape = physics->OverlapPoint(point, ~(1u << IgnorePointerLayer)))
+				if(CircleShape *shape = physics->OverlapPoint(point, pointerLayers & ~(1u << IgnorePointerLayer)))
 					target = &shape->Owner();
 			}
 

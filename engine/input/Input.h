@@ -46,6 +46,11 @@ public:
 	/// A mouse hovers without a button; a touch screen does not.
 	void SetHover(bool pointerAlwaysPresent) { hover = pointerAlwaysPresent; }
 	void SetMultiTouch(bool enabled) { multiTouch = enabled; }
+	/// The layers whose shapes receive pointer reports (bit i = layer i);
+	/// every layer but the contact layer by default. Layer 2 is never
+	/// reported, whatever the mask.
+	void SetPointerLayers(std::uint32_t mask) { pointerLayers = mask; }
+	std::uint32_t PointerLayers() const { return pointerLayers; }
 	bool MultiTouch() const { return multiTouch; }
 
 	// The frame's state.
@@ -94,6 +99,7 @@ private:
 	Ref<GameObject> pressedUI;
 	bool hover = false;
 	bool multiTouch = true;
+	std::uint32_t pointerLayers = ~(1u << IgnorePointerLayer);
 	std::array<KeyState, static_cast<std::size_t>(Key::Count)> keys{};
 	Ref<GameObject> hovered;
 };

@@ -25,7 +25,9 @@ void CircleCollider::OnTriggerEnter(engine::Component &otherShape)
 	if(!caught)
 		return;
 	soldierAttack = caught;
-	engine::Log().debug("{} touched the circle of {}", soldierObject.Name(), Owner().Path());
+	// Names only: this runs for every soldier crossing every circle.
+	engine::Log().debug("{} touched the contact circle of {}", soldierObject.Name(),
+		parent ? (*parent).Name() : Owner().Name());
 	// Soldiers on their way elsewhere cross this area untouched.
 	if(!parent || !(caught->target == parent))
 		return;

@@ -143,7 +143,6 @@ engine::Routine EmptyArea::SoldierCountfunc()
 			FirstAttack = false;
 			co_return;
 		}
-		co_await engine::Seconds(interval);
 		++FirstSoldierCount;
 		++UIManager::Get().EmptyAreaSoldierCount;
 		ColorValue -= GreyRange / static_cast<float>(MaxSoldierCount);

@@ -49,7 +49,12 @@ void SoldierAttack::Die()
 
 void SoldierAttack::Update()
 {
-	UIManager &monitor = UIManager::Get();
+	// Not UIManager::Get(): its check builds its message on every call, and
+	// this runs for every soldier every frame.
+	UIManager *found = UIManager::Instante.Get();
+	if(!found)
+		throw engine::GameError("the scene has no UIManager");
+	UIManager &monitor = *found;
 	if(monitor.SoldierStop)
 		return;
 	engine::GameObject *goal = target.Get();

@@ -7,13 +7,12 @@
 //
 // The result flow (UIManagerFlow.cpp): the menu's play control, the start-up
 // sequence, the win, fail and loss panels, the advance to the next level and
-// map, pausing, the way back to the menu, leaving the application and the
-// gift progress bar. Every result ends by writing the profile and reloading
-// the scene.
+// map, pausing, the way back to the menu and leaving the application. Every
+// result ends by writing the profile and reloading the scene.
 //
 // The main menu (UIManagerMenu.cpp): the coin counter and the three upgrades
 // coins buy, with an advertisement offered once per upgrade and scene visit
-// when the coins do not suffice.
+// when the coins do not suffice; the gift progress bar and the shop's panel.
 //
 // Coins are written to the profile before anything that could fail or be
 // cut short by a reload, so no animation or crash loses a coin.
@@ -238,6 +237,9 @@ protected:
 	void Update() override;
 
 private:
+	/// The menu's fields and methods, registered with the menu.
+	static void DescribeMenu(engine::ClassBuilder<UIManager> &b);
+
 	void Recount();
 	void MatchStep();
 	/// The current level's areas, from the world map.

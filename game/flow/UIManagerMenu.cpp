@@ -1,8 +1,9 @@
-// The main menu of UIManager: the coin counter and the three upgrades. The
-// profile holds the upgrade state; the members are a cache that
-// GetUpdateButtonsValue refreshes.
+// The main menu of UIManager: the coin counter, the three upgrades, the gift
+// progress bar and the way into the shop. The profile holds the upgrade
+// state; the members are a cache that GetUpdateButtonsValue refreshes.
 #include "game/flow/UIManager.h"
 
+#include "game/campaign/GameManager.h"
 #include "game/control/LevelManager.h"
 #include "game/control/SelectArea.h"
 #include "game/data/GameData.h"
@@ -21,6 +22,12 @@ namespace {
 constexpr float CoinPopScale = 1.3f;
 constexpr float CoinPopSeconds = .2f;
 constexpr float CoinCountSeconds = 1.f;
+
+// Where the gift bar puts the play control, by the map's number of levels.
+constexpr engine::Vec2 GiftBarFourLevels{470.f, 77.f};
+constexpr engine::Vec2 GiftBarThreeLevels{370.f, 77.f};
+constexpr engine::Vec2 PlayBesideFourLevels{30.f, -170.38f};
+constexpr engine::Vec2 PlayBesideThreeLevels{-12.5f, -170.38f};
 
 std::string LevelText(int level)
 {
@@ -98,6 +105,54 @@ const Upgrade OfflineEarnings{&UIManager::OfflineLevel, &UIManager::OfflineCoin,
 const Upgrade *const Upgrades[] = {&StartUnits, &PoduceSpeed, &OfflineEarnings};
 
 } // namespace
+
+void UIManager::DescribeMenu(engine::ClassBuilder<UIManager> &b)
+{
+	b.Field("TotalCoinAmount", &UIManager::TotalCoinAmount)
+		.Field("TotalCoinTMP", &UIManager::TotalCoinTMP)
+		.Field("StartUnitsLevel", &UIManager::StartUnitsLevel)
+		.Field("StartUnitsCoin", &UIManager::StartUnitsCoin)
+		.Field("StartUnitsCount", &UIManager::StartUnitsCount)
+		.Field("PoduceSpeedLevel", &UIManager::PoduceSpeedLevel)
+		.Field("PoduceSpeedCoin", &UIManager::PoduceSpeedCoin)
+		.Field("PoduceSpeedTime", &UIManager::PoduceSpeedTime)
+		.Field("OfflineLevel", &UIManager::OfflineLevel)
+		.Field("OfflineCoin", &UIManager::OfflineCoin)
+		.Field("OfflineAmount", &UIManager::OfflineAmount)
+		.Field("StartUnitsLevelTMP", &UIManager::StartUnitsLevelTMP)
+		.Field("StartUnitsCoinTMP", &UIManager::StartUnitsCoinTMP)
+		.Field("StartUnitsCountTMP", &UIManager::StartUnitsCountTMP)
+		.Field("PoduceSpeedLevelTMP", &UIManager::PoduceSpeedLevelTMP)
+		.Field("PoduceSpeedCoinTMP", &UIManager::PoduceSpeedCoinTMP)
+		.Field("PoduceSpeedTimeTMP", &UIManager::PoduceSpeedTimeTMP)
+		.Field("OfflineLevelTMP", &UIManager::OfflineLevelTMP)
+		.Field("OfflineCoinTMP", &UIManager::OfflineCoinTMP)
+		.Field("OfflineAmountTMP", &UIManager::OfflineAmountTMP)
+		.Field("UpdateButtonsImg", &UIManager::UpdateButtonsImg)
+		.Field("OrangeButtonSprite", &UIManager::OrangeButtonSprite)
+		.Field("GreyButtonSprite", &UIManager::GreyButtonSprite)
+		.Field("OrangeColor", &UIManager::OrangeColor)
+		.Field("GrayColor", &UIManager::GrayColor)
+		.Field("StartUnitsAds", &UIManager::StartUnitsAds)
+		.Field("StartUnitsGold", &UIManager::StartUnitsGold)
+		.Field("ProduceSpeedsAds", &UIManager::ProduceSpeedsAds)
+		.Field("ProduceSpeedsAdsGold", &UIManager::ProduceSpeedsAdsGold)
+		.Field("OfflineAds", &UIManager::OfflineAds)
+		.Field("OfflineGold", &UIManager::OfflineGold)
+		.Field("IsWatchAdsStartUnits", &UIManager::IsWatchAdsStartUnits)
+		.Field("IsWatchAdsProduceSpeedsAds", &UIManager::IsWatchAdsProduceSpeedsAds)
+		.Field("IsWatchAdsOffline", &UIManager::IsWatchAdsOffline)
+		.Method("GetUpdateButtonsValue", &UIManager::GetUpdateButtonsValue)
+		.Method("StartUnitsBtn", &UIManager::StartUnitsBtn)
+		.Method("PoduceSpeedBtn", &UIManager::PoduceSpeedBtn)
+		.Method("OfflineEarnBtn", &UIManager::OfflineEarnBtn)
+		.Method("ShowStartUnitsAds", &UIManager::ShowStartUnitsAds)
+		.Method("ShowPoduceSpeedAds", &UIManager::ShowPoduceSpeedAds)
+		.Method("ShowOfflineAds", &UIManager::ShowOfflineAds)
+		.Method("TotalCoinTextAnim", &UIManager::TotalCoinTextAnim)
+		.Method("ShopPanelEnable", &UIManager::ShopPanelEnable)
+		.Method("GiftBar", &UIManager::GiftBar);
+}
 
 void UIManager::GetUpdateButtonsValue()
 {
@@ -242,4 +297,46 @@ void UIManager::AnimateCoins(float from, int coinAmount)
 			tweens.Scale((*text).Owner(), engine::Vec2{1.f, 1.f}, CoinPopSeconds);
 		});
 	});
+}
+
+void UIManager::ShopPanelEnable(bool _enable)
+{
+	flow::Show(ShopPanel, "UIManager's ShopPanel", _enable);
+	flow::Need(LevelManager::Instante, "LevelManager.Instante").MyPlayerIconAndColorChange();
+	GameManager::Get().SelectMap();
+}
+
+void UIManager::GiftBar(int levelMapCount, int MapIndex)
+{
+	engine::UIRect &background = flow::Need(GiftBarBg, "UIManager's GiftBarBg");
+	engine::UIRect &play = flow::Need(PlayBtn, "UIManager's PlayBtn");
+	if(levelMapCount == 4)
+	{
+		background.sizeDelta = GiftBarFourLevels;
+		play.anchoredPosition = PlayBesideFourLevels;
+	}
+	else if(levelMapCount == 3)
+	{
+		background.sizeDelta = GiftBarThreeLevels;
+		play.anchoredPosition = PlayBesideThreeLevels;
+	}
+
+	const engine::GameObject &marks = flow::Need(MapCompletedImgParent, "UIManager's MapCompletedImgParent");
+	for(int i = 0; i < levelMapCount; ++i)
+	{
+		engine::GameObject &mark = marks.Child(static_cast<std::size_t>(i));
+		mark.SetActive(true);
+		if(i < MapIndex)
+			mark.Get<engine::Image>().sprite = MapCompletedImg;
+	}
+
+	const GameData &keys = GameData::Get();
+	engine::KeyValueStore &store = Profile(*this);
+	playerIconIndex = engine::ReadIntList(store, keys.PlayerIconIndexs, {});
+	playerSoldierIndex = engine::ReadIntList(store, keys.SoldierIconIndexs, {});
+	if(!GiftsLeft())
+	{
+		play.anchoredPosition = PlayBesideThreeLevels;
+		flow::Show(GiftBarParent, "UIManager's GiftBarParent", false);
+	}
 }

@@ -6,7 +6,7 @@
 
 void SceneSetup::Describe(engine::ClassBuilder<SceneSetup> &b)
 {
-	b.Field("multiTouch", &SceneSetup::multiTouch);
+	b.Field("multiTouch", &SceneSetup::multiTouch).Field("pointerLayers", &SceneSetup::pointerLayers);
 }
 
 void SceneSetup::Awake()
@@ -14,5 +14,12 @@ void SceneSetup::Awake()
 	if(engine::Physics *physics = GetWorld().TryService<engine::Physics>())
 		SetBattleLayers(*physics);
 	if(engine::Input *input = GetWorld().TryService<engine::Input>())
+	{
 		input->SetMultiTouch(multiTouch);
+		std::uint32_t mask = 0;
+		for(int layer : pointerLayers)
+			if(layer >= 0 && layer < 32)
+				mask |= 1u << layer;
+		input->SetPointerLayers(mask);
+	}
 }

@@ -5,6 +5,8 @@
 
 #include "engine/core/Describe.h"
 
+#include <vector>
+
 class SceneSetup : public engine::Component {
 public:
 	static constexpr const char *ClassName = "SceneSetup";
@@ -12,6 +14,9 @@ public:
 
 	/// The game is played with one finger.
 	bool multiTouch = false;
+	/// Only areas answer the pointer: a soldier under the finger must not
+	/// take the hover from the area it marches past.
+	std::vector<int> pointerLayers{6, 8, 9};
 
 protected:
 	void Awake() override;

@@ -219,6 +219,24 @@ TEST(Capture, ThePlayerTakingAnAreaMidWaveStopsItsWave)
 	EXPECT_EQ(area.Soldiers.size(), 8u);
 }
 
+TEST(Capture, APlayersWaveGoesOnAfterItsAreaChangesHands)
+{
+	Battlefield field;
+	SpawnSoldier &area = *field.player;
+	BattleScene::SetGarrison(area, 8);
+	// Sent by the gesture, so hosted by the drag controller.
+	engine::Harness &h = field.scene.harness;
+	h.Drag({engine::Harness::Pos(area.Owner()), engine::Harness::Pos(field.red->Owner())});
+	ASSERT_EQ(area.Soldiers.size(), 4u);
+	// Landing after both rows have left, before the wave ends.
+	field.Deliver(*field.blue, area, 1);
+	ASSERT_EQ(area.Owner().Tag(), "Blue");
+	ASSERT_TRUE(area.IsAttacking) << "taken mid-wave";
+	h.RunFor(.5f);
+	EXPECT_FALSE(area.IsAttacking) << "the wave ran to its end under its new owner";
+	EXPECT_EQ(area.Soldiers.size(), 8u);
+}
+
 TEST(Capture, AnOpponentTakingADraggedAreaResetsItsLineFirst)
 {
 	Battlefield field;

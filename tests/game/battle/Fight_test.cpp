@@ -117,6 +117,32 @@ TEST(March, SoldierStopFreezesPositionAndHeading)
 	EXPECT_NEAR(Distance2D(soldier.Position(), position), .5f, .1f) << "5 units a second once released";
 }
 
+TEST(March, ASoldierCrossesTheCirclesOfAreasItIsNotSentTo)
+{
+	BattleScene scene;
+	SpawnSoldier *player = nullptr;
+	SpawnSoldier *target = nullptr;
+	EmptyArea *between = nullptr;
+	scene.Load([&] {
+		player = &scene.Player("A", {-4.f, 0.f}, 0);
+		target = &scene.Opponent("B", {4.f, 0.f}, "Red", 1, 0, false);
+		between = &scene.Neutral("N", {0.f, 0.f});
+	});
+	scene.Settle();
+	scene.StartMatch();
+	BattleScene::SetGarrison(*target, 5);
+	target->ResetValue();
+	engine::GameObject &soldier = scene.Soldier(*player, target->Owner(), {-2.f, 0.f}, 5.f);
+	scene.harness.RunFor(.6f);
+	ASSERT_GT(soldier.Position().x, 0.f) << "past the middle of N";
+	EXPECT_EQ(between->FirstSoldierCount, 10);
+	EXPECT_TRUE(soldier.ActiveSelf());
+	EXPECT_FALSE(soldier.Get<SoldierAttack>().collect);
+	scene.harness.RunFor(1.f);
+	EXPECT_FALSE(soldier.ActiveSelf()) << "caught by its own target";
+	EXPECT_EQ(target->SoldierCount, 4);
+}
+
 TEST(March, ASoldierWhoseTargetIsGoneStopsMarching)
 {
 	BattleScene scene;

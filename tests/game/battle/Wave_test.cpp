@@ -120,16 +120,29 @@ TEST(Wave, AnEmptyGarrisonSendsNothingAndProductionGoesOn)
 	EXPECT_TRUE(level.area->Soldiers.empty());
 }
 
-TEST(Wave, ReinforcementsArrivingMidWaveGoWithTheLastGroup)
+namespace {
+
+struct ReinforcementCase {
+	int arriving;
+	int lastGroup;
+	int left;
+};
+
+class MidWave : public ::testing::TestWithParam<ReinforcementCase> {};
+
+} // namespace
+
+TEST_P(MidWave, ReinforcementsGoWithTheLastGroupOfAtMostThree)
 {
+	const ReinforcementCase &c = GetParam();
 	WaveLevel level;
 	BattleScene::SetGarrison(*level.area, 8);
-	// Two of A's side, standing in A's circle, arrive about 0.63 s after they
-	// appear: 0.2 s before the wave they land between its second row and its
-	// remainder.
+	// Soldiers of A's side standing in A's circle arrive about 0.65 s after
+	// they appear: made 0.2 s before the wave, they land between its second
+	// row and its last group.
 	engine::Vec2 centre = BattleScene::Child(*level.area, 6).Position().XY();
-	level.scene.Soldier(*level.helper, level.area->Owner(), centre);
-	level.scene.Soldier(*level.helper, level.area->Owner(), centre);
+	for(int i = 0; i < c.arriving; ++i)
+		level.scene.Soldier(*level.helper, level.area->Owner(), centre);
 	level.scene.harness.RunFor(.2f);
 	double started = level.Now();
 	engine::RoutineHandle wave = level.Send();
@@ -139,11 +152,13 @@ TEST(Wave, ReinforcementsArrivingMidWaveGoWithTheLastGroup)
 	EXPECT_EQ(record.groups[0].second, 4);
 	EXPECT_EQ(record.groups[1].second, 4);
 	EXPECT_NEAR(record.groups[2].first, .6, Frame + 1e-4);
-	EXPECT_EQ(record.groups[2].second, 2);
-	EXPECT_EQ(level.area->Soldiers.size(), 10u);
+	EXPECT_EQ(record.groups[2].second, c.lastGroup);
+	EXPECT_EQ(level.area->SoldierCount, c.left);
 	EXPECT_EQ(level.area->count, 8) << "each soldier carries the garrison the wave began with";
 	EXPECT_EQ((*level.area->Soldiers.back()).Get<SoldierAttack>().soldier.NumberEnemyAttacking, 8);
 }
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, MidWave, ::testing::Values(ReinforcementCase{2, 2, 0}, ReinforcementCase{4, 3, 1}));
 
 TEST(Wave, UnderTheCaptureGuardAWaveOnlyStopsProduction)
 {
@@ -195,29 +210,40 @@ TEST(Wave, RedirectTurnsTheRestOfAWaveAndKeepsLaunchedSoldiersOnCourse)
 	EXPECT_TRUE(wave.Running());
 }
 
-TEST(OpponentTimer, FiresAWholeTenToFifteenSecondsAfterProductionStarts)
+TEST(OpponentTimer, FiresAWholeTenToFifteenSecondsAfterProductionStartsAndAfterEachWave)
 {
 	std::set<int> delays;
 	for(std::uint64_t seed = 1; seed <= 6; ++seed)
 	{
 		BattleScene scene(fixture::Settings(Frame, seed));
 		SpawnSoldier *opponent = nullptr;
+		SpawnSoldier *player = nullptr;
+		// O's nearest rival is P, which holds out; Q, far away, never attacks.
 		scene.Load([&] {
-			scene.Player("P", {0.f, -6.f}, 5);
+			player = &scene.Player("P", {0.f, 0.f}, 5);
 			opponent = &scene.Opponent("O", {0.f, 6.f}, "Red", 1, 10);
-			scene.Opponent("Q", {5.f, 0.f}, "Blue", 2, 10);
+			scene.Opponent("Q", {-5.f, -8.f}, "Blue", 2, 10, false);
 		});
 		// The discovery circles settle during the menu.
 		scene.harness.RunFor(4.f);
 		scene.StartMatch();
-		double started = scene.world.GetTime().time;
-		ASSERT_TRUE(scene.harness.RunUntil([&] { return !opponent->Soldiers.empty(); }, 60 * 20)) << "seed " << seed;
-		double delay = scene.world.GetTime().time - started;
-		int whole = static_cast<int>(delay + .5);
-		EXPECT_NEAR(delay, whole, Frame + 1e-4) << "seed " << seed;
-		EXPECT_GE(whole, 10);
-		EXPECT_LE(whole, 15);
-		delays.insert(whole);
+		BattleScene::SetGarrison(*player, 500);
+		double from = scene.world.GetTime().time;
+		for(int wave = 0; wave < 2; ++wave)
+		{
+			std::size_t launched = opponent->Soldiers.size();
+			ASSERT_TRUE(scene.harness.RunUntil([&] { return opponent->Soldiers.size() > launched; }, 60 * 20))
+				<< "seed " << seed << ", wave " << wave;
+			double delay = scene.world.GetTime().time - from;
+			int whole = static_cast<int>(delay + .5);
+			EXPECT_NEAR(delay, whole, Frame + 1e-4) << "seed " << seed << ", wave " << wave;
+			EXPECT_GE(whole, 10);
+			EXPECT_LE(whole, 15);
+			delays.insert(whole);
+			// The next timer starts when this wave ends.
+			ASSERT_TRUE(scene.harness.RunUntil([&] { return !opponent->IsAttacking; }, 60 * 5));
+			from = scene.world.GetTime().time;
+		}
 	}
 	EXPECT_GT(delays.size(), 1u) << "the delay is drawn, not fixed";
 }

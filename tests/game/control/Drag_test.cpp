@@ -123,6 +123,9 @@ TEST(Drag, ASelectedAreaTakenBeforeTheReleaseIsSkipped)
 	level.scene.Soldier(*level.q, level.b->Owner(), BattleScene::Child(*level.b, 6).Position().XY());
 	level.h.MoveWorld(DragLevel::Ground, 50);
 	ASSERT_TRUE(level.b->IsEnemy) << "B has changed hands during the drag";
+	// Past its capture guard and with soldiers, so only the skip keeps it.
+	level.h.MoveWorld(DragLevel::Ground, 70);
+	BattleScene::SetGarrison(*level.b, 5);
 
 	level.h.MoveWorld(DragLevel::At(*level.o), 3);
 	level.h.ReleaseWorld(DragLevel::At(*level.o));

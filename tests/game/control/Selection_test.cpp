@@ -66,9 +66,9 @@ TEST(Selection, TheLineFollowsTheFingerOnceItLeavesTheArea)
 TEST(Selection, AnyReleaseResetsTheLineOfEveryOwnArea)
 {
 	DragLevel level;
-	// B was never selected but is left drawn, as if by an earlier gesture.
+	// B is not in the selection but is left drawn, as if by an earlier
+	// gesture.
 	SelectArea &other = level.b->Owner().Get<SelectArea>();
-	other.IsClick = true;
 	other.Touching = true;
 	Line(*level.b).SetEnabled(true);
 	Arrow(*level.b).SetActive(true);

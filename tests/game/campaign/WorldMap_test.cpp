@@ -1,0 +1,226 @@
+// The world map: which map and level the profile selects (and what it does
+// with indices the campaign does not have), the painting of won levels, the
+// camera's overview, zoom and close view, the fading at match start, the
+// red circles handed to the drag, and the shop's repaint.
+#include "tests/game/flow/CampaignScene.h"
+
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using flowtest::CampaignScene;
+using flowtest::LevelPlan;
+
+namespace {
+
+const engine::Color White{1.f, 1.f, 1.f, 1.f};
+
+engine::SpriteRenderer &MarkerArt(engine::GameObject &marker)
+{
+	return marker.Get<engine::SpriteRenderer>();
+}
+
+engine::SpriteRenderer &GroundArt(engine::GameObject &marker)
+{
+	return marker.Child(0).Get<engine::SpriteRenderer>();
+}
+
+int Plays(CampaignScene &scene, const std::string &clip)
+{
+	int plays = 0;
+	for(const engine::AudioCall &call : scene.harness.Audio().Calls())
+		plays += call.kind == engine::AudioCall::Kind::Play && call.clip == clip;
+	return plays;
+}
+
+struct SelectCase {
+	const char *name;
+	int map;
+	int stored;
+	int level;
+	bool damaged;
+};
+
+class Selection : public ::testing::TestWithParam<SelectCase> {};
+
+} // namespace
+
+TEST_P(Selection, ShowsTheStoredLevelWithTheWonOnesPainted)
+{
+	const SelectCase &c = GetParam();
+	CampaignScene scene;
+	scene.store.SetInt("LevelIndex", c.map);
+	scene.store.SetInt("MapIndex", c.stored);
+	scene.store.SetInt("PlayerIcon", 2);
+	scene.store.SetInt("PlayerColor", 4);
+	engine::LogCapture log;
+	scene.Open();
+
+	GameManager &map = scene.Map();
+	EXPECT_EQ(map.LevelIndex, c.map);
+	EXPECT_EQ(map.MapIndex, c.level);
+	EXPECT_EQ(log.Count("\"MapIndex\""), c.damaged ? 1 : 0);
+	EXPECT_EQ(scene.Stored("MapIndex"), c.stored) << "reading changes nothing stored";
+	for(int m = 0; m < 2; ++m)
+		EXPECT_EQ(scene.Object("Map " + std::to_string(m)).ActiveSelf(), m == c.map);
+
+	const MapColors entry = flowtest::PaletteEntry(4);
+	int levels = static_cast<int>(scene.campaign[static_cast<std::size_t>(c.map)].size());
+	for(int level = 0; level < levels; ++level)
+	{
+		bool current = level == c.level;
+		EXPECT_EQ(map.CurrentMap().Playable(level).ActiveSelf(), current) << "level " << level;
+		engine::GameObject &passive = map.CurrentMap().Passive(level);
+		EXPECT_EQ(passive.ActiveSelf(), !current) << "level " << level;
+		for(const auto &marker : passive.Children())
+		{
+			bool won = level < c.level;
+			EXPECT_EQ(MarkerArt(*marker).sprite, won ? "player2" : "marker") << marker->Path();
+			EXPECT_EQ(MarkerArt(*marker).color, won ? entry.IconColor : White) << marker->Path();
+			EXPECT_EQ(GroundArt(*marker).color, won ? entry.LightColor : White) << marker->Path();
+		}
+	}
+
+	// Whatever was stored, the level shown can be played.
+	scene.PlayToMatch();
+	EXPECT_EQ(scene.Cam().Owner().Position().XY(), (engine::Vec2{CampaignScene::LevelX(c.level), 0.f}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, Selection,
+	::testing::Values(SelectCase{"FirstLevel", 0, 0, 0, false},
+		SelectCase{"TwoWon", 0, 2, 2, false},
+		SelectCase{"LastOfFour", 1, 3, 3, false},
+		// Left behind when the application is quit during a finished map's
+		// gift flow: the three-level map has no fourth level.
+		SelectCase{"FinishedMapOfThree", 0, 3, 0, true},
+		SelectCase{"FinishedMapOfFour", 1, 4, 0, true},
+		SelectCase{"FiveOnAnyMap", 1, 5, 0, true},
+		SelectCase{"Negative", 0, -1, 0, true}),
+	[](const auto &test) { return std::string(test.param.name); });
+
+TEST(WorldMap, MapIndexOutsideTheCampaignPlaysTheFirstMap)
+{
+	CampaignScene scene;
+	scene.store.SetInt("LevelIndex", 5);
+	engine::LogCapture log;
+	scene.Open();
+	EXPECT_EQ(scene.Map().LevelIndex, 0);
+	EXPECT_EQ(log.Count("\"LevelIndex\""), 1);
+	EXPECT_TRUE(scene.Shown(CampaignScene::LevelName(0, 0)));
+	EXPECT_EQ(scene.Stored("LevelIndex"), 5);
+}
+
+TEST(WorldMap, CameraZoomsInForTheMatchAndOutAfterTheWin)
+{
+	CampaignScene scene;
+	scene.store.SetInt("MapIndex", 1);
+	scene.Open();
+	engine::Camera &camera = scene.Cam();
+	EXPECT_EQ(camera.Owner().Position().XY(), (engine::Vec2{0.f, 0.f}));
+	EXPECT_FLOAT_EQ(camera.orthographicSize, CampaignScene::OverviewSize);
+
+	scene.harness.ClickButton("PlayBtn");
+	int player = scene.Area(0).SoldierCount;
+	int opponent = scene.Area(1).SoldierCount;
+	// The start-up sequence, then half the zoom.
+	scene.harness.RunFor(1.f);
+	EXPECT_FALSE(scene.Shown("GoPanel"));
+	EXPECT_TRUE(scene.Shown("InGamePanel"));
+	EXPECT_GT(camera.orthographicSize, CampaignScene::CloseSize);
+	EXPECT_LT(camera.orthographicSize, CampaignScene::OverviewSize);
+	EXPECT_FALSE(scene.Ui().IsGameStart);
+	EXPECT_TRUE(scene.Ui().BarSlider.empty()) << "the level is not set up during the zoom";
+	EXPECT_EQ(Plays(scene, "sfx/Go"), 1);
+	EXPECT_EQ(Plays(scene, "sfx/WarStart"), 0);
+
+	ASSERT_TRUE(scene.harness.RunUntil([&] { return scene.Ui().IsGameStart; }, 40));
+	EXPECT_EQ(camera.Owner().Position().XY(), (engine::Vec2{CampaignScene::LevelX(1), 0.f}));
+	EXPECT_FLOAT_EQ(camera.orthographicSize, CampaignScene::CloseSize);
+	EXPECT_EQ(scene.Ui().BarSlider.size(), 2u);
+	EXPECT_EQ(Plays(scene, "sfx/WarStart"), 1);
+	EXPECT_EQ(scene.Area(0).SoldierCount, player) << "nothing was produced during the zoom";
+	EXPECT_EQ(scene.Area(1).SoldierCount, opponent);
+	scene.harness.RunFor(1.05f);
+	EXPECT_EQ(scene.Area(1).SoldierCount, opponent + 1) << "production begins with the match";
+
+	scene.harness.Drag({engine::Harness::Pos(scene.Area(0).Owner()), engine::Harness::Pos(scene.Area(1).Owner())});
+	ASSERT_TRUE(scene.harness.RunUntil([&] { return scene.Ui().IsGameFinish; }, 60 * 20));
+	scene.harness.RunFor(.35f);
+	EXPECT_FALSE(scene.Shown("YouWon")) << "the panel waits for the camera";
+	EXPECT_GT(camera.orthographicSize, CampaignScene::CloseSize);
+	scene.harness.RunFor(.4f);
+	EXPECT_EQ(camera.Owner().Position().XY(), (engine::Vec2{0.f, 0.f}));
+	EXPECT_FLOAT_EQ(camera.orthographicSize, CampaignScene::OverviewSize);
+	EXPECT_TRUE(scene.Shown("YouWon"));
+}
+
+TEST(WorldMap, MatchStartFadesEveryPassiveViewOfTheMap)
+{
+	CampaignScene scene;
+	scene.store.SetInt("LevelIndex", 1);
+	scene.store.SetInt("MapIndex", 1);
+	scene.Open();
+	scene.PlayToMatch();
+	for(int level = 0; level < 4; ++level)
+		for(const auto &marker : scene.Map().CurrentMap().Passive(level).Children())
+		{
+			EXPECT_FLOAT_EQ(MarkerArt(*marker).color.a, .4f) << marker->Path();
+			EXPECT_FLOAT_EQ(GroundArt(*marker).color.a, .4f) << marker->Path();
+		}
+	for(const auto &marker : scene.Object("Passive 0-0").Children())
+		EXPECT_FLOAT_EQ(MarkerArt(*marker).color.a, 1.f) << "other maps keep theirs";
+}
+
+TEST(WorldMap, RedCirclesReachTheDragOneSecondAfterSelection)
+{
+	CampaignScene scene({{LevelPlan{1, 1}, LevelPlan{}, LevelPlan{}}});
+	scene.Open();
+	MyArea &drag = MyArea::Get();
+	scene.harness.RunFor(.9f);
+	EXPECT_TRUE(drag.emptyAreas.empty());
+	scene.harness.RunFor(.2f);
+	ASSERT_EQ(drag.emptyAreas.size(), 2u);
+	EXPECT_EQ(drag.emptyAreas[0].Get(), &scene.Area(1).Owner().Child(5));
+	EXPECT_EQ(drag.emptyAreas[1].Get(), &scene.Neutral(0).Child(5));
+}
+
+TEST(WorldMap, ShopRepaintsTheWonLevelsAndTheStartingArea)
+{
+	CampaignScene scene;
+	scene.store.SetInt("MapIndex", 2);
+	scene.Open();
+	scene.harness.RunFor(1.1f);
+	ASSERT_EQ(MyArea::Get().emptyAreas.size(), 1u);
+
+	scene.harness.ClickButton("ShopBtn");
+	EXPECT_TRUE(scene.Shown("ShopPanel"));
+	// A new icon and colour chosen in the shop.
+	scene.store.SetInt("PlayerIcon", 1);
+	scene.store.SetInt("PlayerColor", 5);
+	scene.harness.ClickButton("ShopCloseBtn");
+	EXPECT_FALSE(scene.Shown("ShopPanel"));
+
+	for(int level = 0; level < 2; ++level)
+		for(const auto &marker : scene.Map().CurrentMap().Passive(level).Children())
+		{
+			EXPECT_EQ(MarkerArt(*marker).sprite, "player1");
+			EXPECT_EQ(GroundArt(*marker).color, flowtest::PaletteEntry(5).LightColor);
+		}
+	EXPECT_EQ(scene.Area(0).Owner().Get<engine::SpriteRenderer>().sprite, "player1");
+	scene.harness.RunFor(1.1f);
+	EXPECT_EQ(MyArea::Get().emptyAreas.size(), 3u) << "the red circles are collected again after each selection";
+}
+
+TEST(WorldMap, PreviousMapCloseShowsThePreviousLevelAsWon)
+{
+	CampaignScene scene;
+	scene.store.SetInt("MapIndex", 2);
+	scene.Open();
+	scene.Map().CurrentMap().Playable(1).SetActive(true);
+	scene.Map().PreviousMapClose();
+	EXPECT_FALSE(scene.Map().CurrentMap().Playable(1).ActiveSelf());
+	EXPECT_TRUE(scene.Map().CurrentMap().Passive(1).ActiveSelf());
+	EXPECT_TRUE(scene.Map().CurrentMap().Playable(2).ActiveSelf());
+}
