@@ -58,7 +58,7 @@ void AutoPlayer::Step(int frames)
 	}
 }
 
-bool AutoPlayer::ClickBound(const std::string &component, const std::string &method)
+bool AutoPlayer::ClickBound(const std::string &component, const std::string &method, std::optional<bool> flag)
 {
 	std::vector<engine::Button *> buttons;
 	harness.GetWorld().FindAll(buttons);
@@ -66,8 +66,13 @@ bool AutoPlayer::ClickBound(const std::string &component, const std::string &met
 	{
 		if(!button->ActiveAndInteractable())
 			continue;
-		bool bound = std::any_of(button->onClick.begin(), button->onClick.end(),
-			[&](const engine::Binding &binding) { return binding.component == component && binding.method == method; });
+		bool bound = std::any_of(button->onClick.begin(), button->onClick.end(), [&](const engine::Binding &binding) {
+			if(binding.component != component || binding.method != method)
+				return false;
+			// A panel's opener and its closer share a method; the flag tells.
+			return !flag || (binding.args.size() == 1 && std::holds_alternative<bool>(binding.args[0])
+				&& std::get<bool>(binding.args[0]) == *flag);
+		});
 		if(!bound)
 			continue;
 		try
@@ -86,12 +91,18 @@ bool AutoPlayer::ClickBound(const std::string &component, const std::string &met
 bool AutoPlayer::AnswerPanels()
 {
 	// The plain answer of each panel, most urgent first.
-	static const std::pair<const char *, const char *> answers[] = {{"UIManager", "NextLevel"},
-		{"UIManager", "levelFailNoThanks"}, {"GameManager", "CamGotoFirstPos"}, {"GiftBox", "GetRewardIcon"},
-		{"UIManager", "GiftPanelNoThanksBtn"}, {"UIManager", "GameFinish"}, {"OfflineEarning", "OfflineNoThanksBtn"},
-		{"UIManager", "IsLeaveGame"}, {"SoundManager", "SettingsPanelOpen"}, {"UIManager", "ShopPanelEnable"}};
-	for(const auto &[component, method] : answers)
-		if(ClickBound(component, method))
+	struct Answer {
+		const char *component;
+		const char *method;
+		std::optional<bool> flag;
+	};
+	static const Answer answers[] = {{"UIManager", "NextLevel", {}}, {"UIManager", "levelFailNoThanks", {}},
+		{"GameManager", "CamGotoFirstPos", {}}, {"GiftBox", "GetRewardIcon", {}}, {"UIManager", "GiftPanelNoThanksBtn", {}},
+		{"UIManager", "GameFinish", {}}, {"OfflineEarning", "OfflineNoThanksBtn", {}}, {"UIManager", "IsLeaveGame", false},
+		{"SoundManager", "SettingsPanelOpen", false}, {"UIManager", "ShopPanelEnable", false},
+		{"UIManager", "ExitGame", false}};
+	for(const Answer &answer : answers)
+		if(ClickBound(answer.component, answer.method, answer.flag))
 			return true;
 	return false;
 }
@@ -178,11 +189,15 @@ void AutoPlayer::MatchEnded(bool won)
 bool AutoPlayer::Run(long maxFrames)
 {
 	long frames = 0;
-	while(static_cast<int>(matches.size()) < wanted)
+	while(true)
 	{
 		if(frames++ >= maxFrames)
 			return false;
 		UIManager *ui = UIManager::Instante.Get();
+		// The last match is over once its result has been taken and the
+		// menu of the next scene is back, so the profile holds its pay.
+		if(static_cast<int>(matches.size()) >= wanted && ui && !ui->IsGameStart && !inMatch && sawResultReload)
+			return true;
 		const double now = harness.GetWorld().GetTime().time;
 		if(ui && ui->IsGameStart && !ui->IsGameFinish)
 		{
@@ -218,7 +233,13 @@ bool AutoPlayer::Run(long maxFrames)
 			continue;
 		}
 		if(inMatch && ui && ui->IsGameFinish)
+		{
 			MatchEnded(!ui->fail);
+			resultScene = harness.GetWorld().LoadCount();
+			sawResultReload = false;
+		}
+		if(harness.GetWorld().LoadCount() != resultScene)
+			sawResultReload = true;
 		if(AnswerPanels())
 			continue;
 		if(ui && !ui->IsGameStart && !inMatch)
@@ -229,7 +250,6 @@ bool AutoPlayer::Run(long maxFrames)
 		}
 		Step();
 	}
-	return true;
 }
 
 void AutoPlayer::PrintSummary() const

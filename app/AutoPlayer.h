@@ -9,7 +9,9 @@
 
 #include "engine/backends/headless/Harness.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,7 +42,9 @@ public:
 
 private:
 	void Step(int frames = 1);
-	bool ClickBound(const std::string &component, const std::string &method);
+	/// Clicks a shown button bound to the method (with that bool argument,
+	/// when given); false when none can be clicked now.
+	bool ClickBound(const std::string &component, const std::string &method, std::optional<bool> flag = {});
 	bool AnswerPanels();
 	void BuyUpgrades();
 	void PlayMove();
@@ -54,6 +58,8 @@ private:
 	Match current;
 	double matchStart = 0.;
 	double nextMove = 0.;
+	std::uint64_t resultScene = 0;
+	bool sawResultReload = false;
 	bool noise = false;
 	std::function<void()> beforeFrame;
 };

@@ -18,6 +18,7 @@ int RunHeadless(const Options &options)
 	Session session(options);
 	engine::Harness::Settings settings = session.HarnessSettings();
 	engine::Harness harness(settings);
+	session.ConnectPublisher(harness);
 	if(!session.Load(harness.GetWorld()))
 		return 1;
 

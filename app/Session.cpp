@@ -28,6 +28,14 @@ engine::Harness::Settings Session::HarnessSettings()
 	return settings;
 }
 
+void Session::ConnectPublisher(engine::Harness &harness)
+{
+	engine::DesktopPublisherSettings publisher;
+	publisher.answers = {{"SetEmail", options.email}, {"SetMoreGame", options.moreGames}, {"SetPolicy", options.policy},
+		{"SetZhuxiao", options.deleteAccount}};
+	bridge.publisher = std::make_unique<engine::DesktopPublisher>(harness.GetWorld(), harness.Messages(), publisher);
+}
+
 bool Session::Load(engine::World &world)
 {
 	RegisterGameClasses();

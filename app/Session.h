@@ -6,9 +6,9 @@
 
 #include "app/Options.h"
 
+#include "engine/backends/desktop/DesktopPublisher.h"
 #include "engine/backends/headless/Harness.h"
 #include "engine/content/ContentLoader.h"
-#include "engine/platform/services/RecordingBridge.h"
 #include "engine/platform/services/SilentAudioDevice.h"
 #include "engine/platform/services/SystemClock.h"
 #include "engine/platform/store/SqliteStore.h"
@@ -26,6 +26,9 @@ public:
 	bool Load(engine::World &world);
 	/// Writes the dump if asked for; false when it cannot be written.
 	bool Finish(const engine::World &world);
+	/// Puts the desktop publisher layer behind the bridge, once the world
+	/// and its message queue exist.
+	void ConnectPublisher(engine::Harness &harness);
 
 	engine::KeyValueStore &Store() { return *store; }
 
@@ -34,6 +37,19 @@ private:
 	std::unique_ptr<engine::SqliteStore> store;
 	engine::SystemClock clock;
 	engine::SilentAudioDevice audio;
-	engine::RecordingBridge bridge;
+	// The world needs its bridge before the publisher can be made for it.
+	class LateBridge : public engine::NativeBridge {
+	public:
+		std::unique_ptr<engine::DesktopPublisher> publisher;
+		bool CallActivity(const std::string &method) override
+		{
+			return publisher && publisher->CallActivity(method);
+		}
+		bool CallActivity(const std::string &method, const std::string &a, const std::string &b,
+			const std::string &c) override
+		{
+			return publisher && publisher->CallActivity(method, a, b, c);
+		}
+	} bridge;
 	std::unique_ptr<engine::ContentLoader> loader;
 };

@@ -17,7 +17,13 @@ struct FieldTraits<RoutineHandle> {
 			throw ContentError("a routine handle cannot be set from data, got " + json.dump());
 		value = RoutineHandle();
 	}
-	static nlohmann::json Write(const RoutineHandle &value) { return value.Running() ? "running" : nullptr; }
+	static nlohmann::json Write(const RoutineHandle &value)
+	{
+		nlohmann::json written;
+		if(value.Running())
+			written = std::string("running");
+		return written;
+	}
 };
 
 } // namespace engine

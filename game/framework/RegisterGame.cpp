@@ -4,6 +4,7 @@
 #include "engine/physics/CircleShape.h"
 #include "engine/platform/services/AudioSource.h"
 #include "engine/render/RenderClasses.h"
+#include "game/ads/RegisterAds.h"
 #include "game/audio/RegisterAudio.h"
 #include "game/battle/RegisterBattle.h"
 #include "game/data/GameData.h"
@@ -26,4 +27,5 @@ void RegisterGameClasses()
 	RegisterAudioClasses();
 	RegisterBattleClasses();
 	RegisterFlowClasses();
+	RegisterShopAndAdsClasses();
 }

@@ -42,6 +42,8 @@ void Harness::Step(int frames)
 	{
 		messages.Deliver(*world);
 		world->Step(frameTime);
+		if(afterFrame)
+			afterFrame();
 	}
 }
 

@@ -72,6 +72,9 @@ public:
 
 	/// Delivers queued native messages, then runs frames.
 	void Step(int frames = 1);
+	/// Runs after every frame Step runs; a window draws and presents there,
+	/// so a bot's gestures can be watched.
+	void SetAfterFrame(std::function<void()> hook) { afterFrame = std::move(hook); }
 	/// Runs whole frames until the given game seconds have passed.
 	void RunFor(float seconds);
 	/// Runs frames until the condition holds (checked before each frame);
@@ -108,6 +111,7 @@ public:
 private:
 	Settings settings;
 	float frameTime;
+	std::function<void()> afterFrame;
 	MemoryStore memory;
 	KeyValueStore *store;
 	FakeAudioDevice audio;

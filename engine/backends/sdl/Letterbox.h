@@ -1,4 +1,8 @@
 #pragma once
+// LIMITATIONS: pure arithmetic on output pixels; window points on a
+// high-DPI screen must be scaled to output pixels first.
+// DEPENDENCIES: engine_core, engine_render (Screen, Rect).
+//
 // Where the game's portrait view sits inside a window or surface of any
 // shape: as large as fits at the view's aspect, centred, with bars on the
 // two remaining sides. The game sees a Screen of the view's size in whole
@@ -8,10 +12,6 @@
 //
 //   engine::Letterbox box = engine::Letterbox::Fit({1000.f, 1000.f});
 //   engine::Vec2 view = box.ToView({500.f, 500.f});   // the view's centre
-//
-// LIMITATIONS: pure arithmetic on output pixels; window points on a
-// high-DPI screen must be scaled to output pixels first.
-// DEPENDENCIES: engine_core, engine_render (Screen, Rect).
 
 #include "engine/core/Math.h"
 #include "engine/render/RenderTypes.h"
@@ -41,8 +41,12 @@ struct Letterbox {
 	Vec2 ToOutput(Vec2 viewPixels) const;
 	/// The output pixels of the view as a rect (min top-left).
 	Rect OutputRect() const { return {origin, origin + size}; }
-	/// Whether an output point lies on the view rather than in a bar.
-	bool Contains(Vec2 outputPixels) const { return OutputRect().Contains(outputPixels); }
+	/// Whether a point in screen pixels of the view lies on it rather than
+	/// in a bar.
+	bool InView(Vec2 viewPixels) const
+	{
+		return Rect{{}, {static_cast<float>(screen.width), static_cast<float>(screen.height)}}.Contains(viewPixels);
+	}
 	/// The point moved onto the view's nearest edge when it is in a bar.
 	Vec2 ClampToView(Vec2 viewPixels) const;
 	/// Screen pixels of the view to output pixels, as a map.

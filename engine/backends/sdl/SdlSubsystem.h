@@ -1,11 +1,11 @@
 #pragma once
+// LIMITATIONS: not thread-safe; create and destroy on the main thread.
+// DEPENDENCIES: SDL2.
+//
 // Holds SDL subsystems open for as long as an object that needs them lives.
 // SDL counts SDL_InitSubSystem calls per subsystem, so the window, the audio
 // device and the offscreen target can each hold their own; the last one to
 // go also runs SDL_Quit, which frees what SDL keeps between subsystems.
-//
-// LIMITATIONS: not thread-safe; create and destroy on the main thread.
-// DEPENDENCIES: SDL2.
 
 #include <cstdint>
 #include <string>

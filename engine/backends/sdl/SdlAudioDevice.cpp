@@ -1,0 +1,269 @@
+#include "engine/backends/sdl/SdlAudioDevice.h"
+
+#include "engine/backends/sdl/SdlSubsystem.h"
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+constexpr int Frequency = 44100;
+// About 23 ms at 44.1 kHz: short enough that a tap's click is not late.
+constexpr int ChunkSamples = 1024;
+
+int MixerLevel(float volume, bool muted)
+{
+	return muted ? 0 : static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
+
+bool IsFile(const std::filesystem::path &path)
+{
+	std::error_code error;
+	return std::filesystem::is_regular_file(path, error);
+}
+
+} // namespace
+
+SdlAudioDevice::SdlAudioDevice(std::filesystem::path soundsFolder)
+	: folder(std::move(soundsFolder)), audio(std::make_unique<SdlSubsystem>(SDL_INIT_AUDIO))
+{
+	std::string why;
+	if(!audio->Ok())
+		why = audio->Error();
+	else if(Mix_OpenAudio(Frequency, MIX_DEFAULT_FORMAT, 2, ChunkSamples) != 0)
+		why = Mix_GetError();
+	if(!why.empty())
+	{
+		Log().warn("audio: no sound device opened ({}); the game runs silent", why);
+		audio.reset();
+		silent = std::make_unique<SilentAudioDevice>();
+		return;
+	}
+	// Channels are handed out per source; the mixer's default eight would
+	// let a ninth effect steal one.
+	Mix_AllocateChannels(0);
+}
+
+SdlAudioDevice::~SdlAudioDevice()
+{
+	if(silent)
+		return;
+	Mix_HaltChannel(-1);
+	Mix_HaltMusic();
+	for(auto &[clip, chunk] : effects)
+		if(chunk)
+			Mix_FreeChunk(chunk);
+	for(auto &[clip, track] : music)
+		if(track)
+			Mix_FreeMusic(track);
+	Mix_CloseAudio();
+}
+
+void SdlAudioDevice::Play(AudioSourceId source, const std::string &clip, bool loop, float volume, bool muted)
+{
+	if(silent)
+	{
+		silent->Play(source, clip, loop, volume, muted);
+		return;
+	}
+	Stop(source);
+	Source &state = sources[source];
+	state.music = loop;
+	state.volume = volume;
+	state.muted = muted;
+	if(loop)
+	{
+		state.channel = -1;
+		Mix_Music *track = Music(clip);
+		if(!track || Mix_PlayMusic(track, -1) != 0)
+		{
+			sources.erase(source);
+			return;
+		}
+		// The music this replaces belonged to another source, which now
+		// has stopped.
+		if(hasMusicOwner && musicOwner != source)
+			sources.erase(musicOwner);
+		musicOwner = source;
+		hasMusicOwner = true;
+	}
+	else
+	{
+		Mix_Chunk *chunk = Effect(clip);
+		if(!chunk)
+		{
+			sources.erase(source);
+			return;
+		}
+		state.channel = ChannelFor(source);
+		if(Mix_PlayChannel(state.channel, chunk, 0) < 0)
+			Log().warn("audio: cannot play \"{}\": {}", clip, Mix_GetError());
+	}
+	Apply(state);
+}
+
+void SdlAudioDevice::Stop(AudioSourceId source)
+{
+	if(silent)
+	{
+		silent->Stop(source);
+		return;
+	}
+	auto found = sources.find(source);
+	if(found == sources.end())
+		return;
+	const Source &state = found->second;
+	if(state.music)
+	{
+		if(hasMusicOwner && musicOwner == source)
+		{
+			Mix_HaltMusic();
+			hasMusicOwner = false;
+		}
+		sources.erase(found);
+	}
+	// The channel stays this source's until another one needs it.
+	else if(state.channel >= 0 && channelOwners[static_cast<std::size_t>(state.channel)] == source)
+		Mix_HaltChannel(state.channel);
+}
+
+void SdlAudioDevice::SetVolume(AudioSourceId source, float volume)
+{
+	if(silent)
+	{
+		silent->SetVolume(source, volume);
+		return;
+	}
+	if(auto found = sources.find(source); found != sources.end())
+	{
+		found->second.volume = volume;
+		Apply(found->second);
+	}
+}
+
+void SdlAudioDevice::SetMute(AudioSourceId source, bool muted)
+{
+	if(silent)
+	{
+		silent->SetMute(source, muted);
+		return;
+	}
+	if(auto found = sources.find(source); found != sources.end())
+	{
+		found->second.muted = muted;
+		Apply(found->second);
+	}
+}
+
+bool SdlAudioDevice::IsPlaying(AudioSourceId source) const
+{
+	if(silent)
+		return silent->IsPlaying(source);
+	auto found = sources.find(source);
+	if(found == sources.end())
+		return false;
+	const Source &state = found->second;
+	if(state.music)
+		return hasMusicOwner && musicOwner == source && Mix_PlayingMusic();
+	return state.channel >= 0 && channelOwners[static_cast<std::size_t>(state.channel)] == source
+		&& Mix_Playing(state.channel);
+}
+
+int SdlAudioDevice::ChannelCount() const
+{
+	return silent ? 0 : Mix_AllocateChannels(-1);
+}
+
+float SdlAudioDevice::Level(AudioSourceId source) const
+{
+	if(silent || !IsPlaying(source))
+		return 0.f;
+	const Source &state = sources.at(source);
+	int level = state.music ? Mix_VolumeMusic(-1) : Mix_Volume(state.channel, -1);
+	return static_cast<float>(level) / MIX_MAX_VOLUME;
+}
+
+Mix_Chunk *SdlAudioDevice::Effect(const std::string &clip)
+{
+	auto found = effects.find(clip);
+	if(found != effects.end())
+		return found->second;
+	Mix_Chunk *chunk = nullptr;
+	if(std::string path = FileOf(clip); !path.empty())
+	{
+		chunk = Mix_LoadWAV(path.c_str());
+		if(!chunk)
+			Log().warn("audio: the clip \"{}\" ({}) cannot be read: {}", clip, path, Mix_GetError());
+	}
+	effects.emplace(clip, chunk);
+	return chunk;
+}
+
+Mix_Music *SdlAudioDevice::Music(const std::string &clip)
+{
+	auto found = music.find(clip);
+	if(found != music.end())
+		return found->second;
+	Mix_Music *track = nullptr;
+	if(std::string path = FileOf(clip); !path.empty())
+	{
+		track = Mix_LoadMUS(path.c_str());
+		if(!track)
+			Log().warn("audio: the music \"{}\" ({}) cannot be read: {}", clip, path, Mix_GetError());
+	}
+	music.emplace(clip, track);
+	return track;
+}
+
+std::string SdlAudioDevice::FileOf(const std::string &clip)
+{
+	for(const char *extension : {".wav", ".ogg"})
+	{
+		std::filesystem::path path = folder / (clip + extension);
+		if(IsFile(path))
+			return path.string();
+	}
+	Log().warn("audio: no file for the clip \"{}\" ({}.wav or .ogg in {}); it stays silent", clip, clip,
+		folder.string());
+	return {};
+}
+
+int SdlAudioDevice::ChannelFor(AudioSourceId source)
+{
+	Source &state = sources[source];
+	if(state.channel >= 0 && channelOwners[static_cast<std::size_t>(state.channel)] == source)
+		return state.channel;
+	for(std::size_t channel = 0; channel < channelOwners.size(); ++channel)
+	{
+		if(Mix_Playing(static_cast<int>(channel)))
+			continue;
+		// Its last owner has finished; it gets a channel again when it plays.
+		AudioSourceId previous = channelOwners[channel];
+		if(auto found = sources.find(previous); previous != source && found != sources.end() && !found->second.music)
+			sources.erase(found);
+		channelOwners[channel] = source;
+		return static_cast<int>(channel);
+	}
+	channelOwners.push_back(source);
+	Mix_AllocateChannels(static_cast<int>(channelOwners.size()));
+	return static_cast<int>(channelOwners.size()) - 1;
+}
+
+void SdlAudioDevice::Apply(const Source &state) const
+{
+	int level = MixerLevel(state.volume, state.muted);
+	if(state.music)
+		Mix_VolumeMusic(level);
+	else if(state.channel >= 0)
+		Mix_Volume(state.channel, level);
+}
+
+} // namespace engine

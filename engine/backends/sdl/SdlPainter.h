@@ -1,0 +1,108 @@
+#pragma once
+// LIMITATIONS: preserveAspect applies to art only (a plain quad has no
+// aspect of its own); text is not wrapped, and lines stack centred on the
+// label's box; the camera's own rotation is not applied (see Camera.h).
+// DEPENDENCIES: SDL2, SDL2_image, SDL2_ttf (through SdlSprites and
+// SdlTextCache), engine_render.
+//
+// Draws a world's draw list (CollectDrawables) into an SDL renderer: the
+// shared drawing code of the window and the offscreen target.
+//
+// A frame: the output is cleared to the bar colour, the letterboxed view to
+// the main camera's background colour, and every item is drawn in list order
+// clipped to the view. World items go through the main camera (a world with
+// none draws only its UI, and says so once); screen items are in the view's
+// pixels. Everything is SDL_RenderGeometry: sprites as textured quads with
+// the item colour as vertex colour, so rotation and uneven scale are exact;
+// territories (polygon sprites) as ear-clipped triangles; lines as quads;
+// image fills as cut quads or a triangle fan; text lines as textured quads.
+// Consecutive items on one texture, or on none, go out as one call, so
+// thousands of soldiers of one art cost a single draw call.
+
+#include "engine/backends/sdl/EarClipper.h"
+#include "engine/backends/sdl/Letterbox.h"
+#include "engine/backends/sdl/SdlDrawTypes.h"
+#include "engine/backends/sdl/SdlSprites.h"
+#include "engine/backends/sdl/SdlTextCache.h"
+#include "engine/core/World.h"
+#include "engine/render/DrawList.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+
+class SdlPainter {
+public:
+	SdlPainter(SDL_Renderer &renderer, const SdlDrawSettings &settings);
+
+	/// Fits the view into the renderer's current output and updates the
+	/// screen; the window calls it before each world step.
+	const Letterbox &UpdateView();
+	const Letterbox &View() const { return view; }
+	/// The view's size, to hand to the world as its Screen service.
+	Screen &GetScreen() { return screen; }
+
+	/// Draws one frame of the world; does not present it.
+	void Draw(const World &world);
+	const SdlDrawStats &LastFrame() const { return stats; }
+
+	/// Saves what the renderer holds now as a PNG; call after Draw and
+	/// before presenting. GameError naming the path when it cannot.
+	void SaveScreenshot(const std::filesystem::path &path) const;
+	/// The renderer's output read back as RGBA rows, top row first.
+	std::vector<Rgba8> ReadPixels(int &width, int &height) const;
+
+private:
+	/// Sets up this frame's maps from the main camera; null without one.
+	const Camera *PlaceCamera(const World &world);
+	void Paint(const DrawItem &item);
+	void PaintSprite(const DrawItem &item, const Affine2 &map);
+	void PaintPolygon(const DrawItem &item, const Affine2 &map);
+	void PaintImage(const DrawItem &item, const Affine2 &map);
+	void PaintText(const DrawItem &item, const Affine2 &map);
+
+	/// Switches the batch to a texture, sending what was queued for another.
+	void Use(SDL_Texture *texture);
+	/// The region [x0, x1] x [y0, y1] of the unit square through map, the
+	/// texture's matching region on it.
+	void Region(const Affine2 &map, float x0, float y0, float x1, float y1, SDL_Color color);
+	/// The slice of the unit square swept from the centre, from angle start
+	/// by sweep degrees (art space: y up, anticlockwise positive).
+	void Fan(const Affine2 &map, float start, float sweep, SDL_Color color);
+	void Vertex(const Affine2 &map, Vec2 square, SDL_Color color);
+	void Flush();
+
+	SDL_Renderer &renderer;
+	SdlDrawSettings settings;
+	SdlSprites sprites;
+	SdlTextCache texts;
+	EarClipper clipper;
+	Letterbox view;
+	Screen screen{540, 960};
+	SdlDrawStats stats;
+
+	// This frame's maps to output pixels.
+	Affine2 worldToOutput;
+	Affine2 viewToOutput;
+	// World units to view pixels along y, for world text sizes.
+	float pixelsPerUnit = 1.f;
+	bool hasCamera = false;
+
+	std::vector<DrawItem> items;
+	SDL_Texture *batchTexture = nullptr;
+	std::vector<SDL_Vertex> vertices;
+	std::vector<int> indices;
+
+	// Each warned about once, not once a frame.
+	std::string lastCameraError;
+	std::string lastCollectError;
+	bool warnedGeometry = false;
+};
+
+} // namespace engine

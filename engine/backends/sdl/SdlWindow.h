@@ -1,0 +1,114 @@
+#pragma once
+// LIMITATIONS: one window per process; the main thread only.
+// DEPENDENCIES: SDL2 with a video driver (X11, Wayland...), SDL2_image,
+// SDL2_ttf, engine_input, engine_render.
+//
+// The desktop window: a resizable, high-DPI aware portrait window (540 x 960
+// points by default) with the game's 9:16 view letterboxed inside whatever
+// shape it is given, the loop that runs a world in it, and the translation
+// of the window's events into the engine's input.
+//
+//   engine::SdlWindow window({.draw = {.content = "content"}});
+//   window.Attach(world);                  // Screen service: the view
+//   world.AddSystem(input);
+//   window.Run(world, input);              // until the window is closed
+//
+// Input: the left mouse button and touch are the one pointer (the first
+// finger down owns it until it lifts; a mouse hovers, a finger does not). A
+// press in a bar is ignored; a drag that leaves the view follows its edge.
+// Escape (and Android's back) is Key::Back, L is Key::DevL. Focus changes go
+// to world.SendApplicationFocus; closing the window sends focus lost, then
+// SendApplicationQuit, and ends the loop.
+//
+// Pacing: frames are presented at the display's refresh rate (vsync, or a
+// timed wait where the renderer cannot sync), and each world step gets the
+// real time since the last one.
+
+#include "engine/backends/sdl/Letterbox.h"
+#include "engine/backends/sdl/SdlDrawTypes.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class SdlPainter;
+class SdlSubsystem;
+
+class SdlWindow {
+public:
+	struct Settings {
+		std::string title = "Marchlands";
+		/// Window points; the drawable may have more pixels on a high-DPI screen.
+		int width = 540;
+		int height = 960;
+		SdlDrawSettings draw;
+		bool vsync = true;
+	};
+
+	/// Opens the window. GameError "cannot open a window: ..." with SDL's
+	/// reason when there is no display or no renderer.
+	explicit SdlWindow(const Settings &settings);
+	/// The default window: 540 x 960, art from ./content.
+	SdlWindow();
+	~SdlWindow();
+	SdlWindow(const SdlWindow &) = delete;
+	SdlWindow &operator=(const SdlWindow &) = delete;
+
+	/// Hands the world this window's Screen (the letterboxed view); the
+	/// window must outlive the world's use of it.
+	void Attach(World &world);
+	Screen &GetScreen();
+	const Letterbox &View() const;
+
+	/// Runs frames until the window is closed or onFrame (given the seconds
+	/// since the start, after the frame is drawn and before it is shown, so it
+	/// may take a screenshot) returns false; stopping so counts as closing.
+	void Run(World &world, Input &input, const std::function<bool(double seconds)> &onFrame = {});
+
+	// The loop step by step, for a caller that runs its own.
+	/// Handles every pending event; false once the window has been closed.
+	bool PollEvents(World &world, Input &input);
+	/// Sends focus lost and quit to the world, once.
+	void Close(World &world);
+	bool Closed() const { return closed; }
+	/// Fits the view to the window's current size; Run does it every frame.
+	void UpdateView();
+	void Draw(const World &world);
+	void Present();
+	/// The frame drawn and not yet presented, as a PNG. GameError naming the
+	/// path when it cannot be written.
+	void SaveScreenshot(const std::filesystem::path &path) const;
+	const SdlDrawStats &LastFrame() const;
+
+	/// Window points (mouse coordinates) to screen pixels of the view.
+	Vec2 ToView(Vec2 windowPoints) const;
+
+private:
+	void Handle(const SDL_Event &event, World &world, Input &input);
+	/// Output pixels per window point, both ways.
+	Vec2 PixelsPerPoint() const;
+	void Pace(std::uint64_t frameStart) const;
+
+	std::unique_ptr<SdlSubsystem> video;
+	SDL_Window *window = nullptr;
+	SDL_Renderer *renderer = nullptr;
+	std::unique_ptr<SdlPainter> painter;
+	// Seconds per frame when the renderer does not wait for vsync; 0 when it does.
+	double frameBudget = 0.;
+	bool closed = false;
+	bool mouseDown = false;
+	// The finger that owns the pointer; -1 for none.
+	std::int64_t finger = -1;
+};
+
+} // namespace engine

@@ -1,0 +1,155 @@
+// The validator on broken copies of the committed content: each case copies
+// the content folder, breaks one thing the way an editor slip would, and
+// expects a problem naming the file, the object path and what is wrong.
+#include "game/framework/ContentValidator.h"
+#include "game/framework/RegisterGame.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path Content = fs::path(MARCH_SOURCE_DIR) / "content";
+
+nlohmann::json Read(const fs::path &file)
+{
+	std::ifstream in(file);
+	return nlohmann::json::parse(in);
+}
+
+void Write(const fs::path &file, const nlohmann::json &value)
+{
+	std::ofstream(file, std::ios::trunc) << value.dump(1, '\t');
+}
+
+/// The first object named name among the children of object.
+nlohmann::json &Child(nlohmann::json &object, const std::string &name)
+{
+	for(auto &child : object["children"])
+		if(child.value("name", "") == name)
+			return child;
+	throw std::runtime_error("no child named " + name);
+}
+
+void ReplaceText(const fs::path &file, const std::string &from, const std::string &to)
+{
+	std::stringstream text;
+	text << std::ifstream(file).rdbuf();
+	std::string all = text.str();
+	std::size_t at = all.find(from);
+	if(at == std::string::npos)
+		throw std::runtime_error(file.string() + " does not contain " + from);
+	all.replace(at, from.size(), to);
+	std::ofstream(file, std::ios::trunc) << all;
+}
+
+struct Breakage {
+	const char *name;
+	std::function<void(const fs::path &content)> breakIt;
+	/// A part of the problem the validator must report.
+	std::string expected;
+};
+
+void PrintTo(const Breakage &breakage, std::ostream *out)
+{
+	*out << breakage.name;
+}
+
+const Breakage Breakages[] = {
+	{"MissingAreaChild",
+		[](const fs::path &content) {
+			nlohmann::json prefab = Read(content / "prefabs/neutral_area.json");
+			auto &children = prefab["root"]["children"];
+			children.erase(children.begin() + 4);
+			Write(content / "prefabs/neutral_area.json", prefab);
+		},
+		"campaign/map_00.json: Maps/Map00/Level0/Neutral1 (a copy of NeutralArea): an area has 7 children"},
+	{"PlayersOutOfSideOrder",
+		[](const fs::path &content) {
+			nlohmann::json map = Read(content / "campaign/map_01.json");
+			auto &players = Child(map["root"], "Level1")["components"][0]["Players"];
+			std::swap(players[1], players[2]);
+			Write(content / "campaign/map_01.json", map);
+		},
+		"campaign/map_01.json: Maps/Map01/Level1/Opponent2 (a copy of OpponentArea): SpawnSoldier.PlayerIndex is 2,"
+		" expected 1 (its place in Players)"},
+	{"MissingSprite",
+		[](const fs::path &content) { fs::remove(content / "art/coin_stack.svg"); },
+		"scene.json: Canvas/YouWon/CoinStack: Image.sprite names the sprite \"coin_stack\", but there is no"
+		" art/coin_stack.svg"},
+	{"BindingToUnknownMethod",
+		[](const fs::path &content) {
+			ReplaceText(content / "scene.json", "\"method\": \"StartGame\"", "\"method\": \"StartGmae\"");
+		},
+		"scene.json: Canvas/MainMenu/BottomPanel/PlayBtn: Button.onClick: [1]: class UIManager has no method named"
+		" \"StartGmae\""},
+	{"OverlappingTerritories",
+		[](const fs::path &content) {
+			nlohmann::json map = Read(content / "campaign/map_00.json");
+			auto &player = Child(Child(map["root"], "Level0"), "Player");
+			for(auto &point : player["overrides"][0]["components"][0]["polygon"])
+				point[1] = point[1].get<double>() + 1.5;
+			Write(content / "campaign/map_00.json", map);
+		},
+		"campaign/map_00.json: Maps/Map00/Level0/Player/Territory (in a copy of PlayerArea): the territory overlaps the"
+		" territory of "},
+	{"TooFewTuningRows",
+		[](const fs::path &content) {
+			nlohmann::json tuning = Read(content / "campaign/tuning.json");
+			auto &rows = tuning["root"]["components"][0]["soldierCounts"];
+			rows.erase(rows.begin() + 20, rows.end());
+			Write(content / "campaign/tuning.json", tuning);
+		},
+		"campaign/tuning.json: SoldierCountData: SoldierCountData.soldierCounts has 20 rows, expected 28"},
+	{"SoldierWithoutTag",
+		[](const fs::path &content) {
+			ReplaceText(content / "prefabs/soldier.json", "\"tag\": \"Soldier\", ", "");
+		},
+		"prefabs/soldier.json: @Soldier: a soldier must carry a tag"},
+	{"ContactCircleOutsideTheArea",
+		[](const fs::path &content) {
+			ReplaceText(content / "prefabs/player_area.json", "\"radius\": 0.55", "\"radius\": 1.5");
+		},
+		"campaign/map_00.json: Maps/Map00/Level0/Player/Contact (in a copy of PlayerArea): the contact circle must lie"
+		" inside the area's own circle"},
+};
+
+class BrokenContent : public ::testing::TestWithParam<Breakage> {
+protected:
+	void SetUp() override
+	{
+		RegisterGameClasses();
+			copy = fs::temp_directory_path() / ("marchlands-content-" + std::string(GetParam().name));
+		fs::remove_all(copy);
+		fs::copy(Content, copy, fs::copy_options::recursive);
+	}
+	void TearDown() override { fs::remove_all(copy); }
+
+	fs::path copy;
+};
+
+TEST_P(BrokenContent, IsReportedWithFileAndPath)
+{
+	ASSERT_TRUE(ValidateContent(copy).empty()) << "the copy is broken before the case breaks it";
+	GetParam().breakIt(copy);
+	std::vector<std::string> problems = ValidateContent(copy);
+	ASSERT_FALSE(problems.empty());
+	bool found = std::any_of(problems.begin(), problems.end(),
+		[&](const std::string &problem) { return problem.find(GetParam().expected) != std::string::npos; });
+	EXPECT_TRUE(found) << "expected a problem containing\n  " << GetParam().expected << "\nfirst reported:\n  "
+		<< problems.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Validator, BrokenContent, ::testing::ValuesIn(Breakages),
+	[](const ::testing::TestParamInfo<Breakage> &tested) { return std::string(tested.param.name); });
+
+} // namespace

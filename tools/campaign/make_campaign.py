@@ -1,0 +1,548 @@
+#!/usr/bin/env python3
+"""Writes the campaign: every map with its levels, the level tuning table, the
+palette with the icon catalogues, and the area prefabs the levels are built
+from.
+
+Standard library only. Output is byte-identical on every run: each level has
+its own seeded generator, geometry is computed in exact fractions and printed
+with fixed rounding, and every container is written in a fixed order.
+
+  content/campaign/campaign.json   GameManager: the list of maps, their levels
+                                   and cameras
+  content/campaign/maps.json       the Maps root, including every map file
+  content/campaign/map_NN.json     one map: its background and, per level, the
+                                   playable view (LevelManager and areas) and
+                                   the passive view (one marker per area)
+  content/campaign/tuning.json     SoldierCountData: one row per map
+  content/campaign/colors.json     ColorManager: palette and icon catalogues
+  content/prefabs/*_area.json      the player, opponent and neutral areas
+  content/prefabs/marker.json      a passive view's area marker
+
+Usage: python3 tools/campaign/make_campaign.py [content-folder]
+"""
+
+import json
+import math
+import os
+import random
+import sys
+from fractions import Fraction
+
+# --- the campaign's shape ------------------------------------------------------
+
+MAP_COUNT = 28
+# Three-level maps come at these positions of every run of seven, so the first
+# map is short and 100 levels fill 28 maps (12 of three, 16 of four).
+SHORT_MAPS = (0, 2, 4)
+
+
+def levels_in_map(m):
+    return 3 if m % 7 in SHORT_MAPS else 4
+
+
+def sides_at(level):
+    """Sides (the player and the opponents) of the level with this overall
+    index. Two sides never attack on their own (an opponent discovers only
+    itself), which makes the first levels gentle; from the fifth level on
+    every opponent has neighbours to attack."""
+    for last, sides in ((3, 2), (11, 3), (27, 4), (47, 5), (71, 6)):
+        if level <= last:
+            return sides
+    return 7
+
+
+def areas_at(level, sides):
+    """Areas grow along the campaign, and with the sides: every area's
+    discovery needs sides - 1 areas near it (itself among them)."""
+    return min(13, max(2 * sides - 1, 4 + (level * 8 + 50) // 99))
+
+
+# --- geometry (world units) -----------------------------------------------------
+
+# Every level's land is a 9 x 14 rectangle centred on its view; the views of a
+# map stand in a 2 x 2 grid (three-level maps leave the top right empty and put
+# their last level in the middle).
+LAND_W = 9
+LAND_H = 14
+CELL_X = Fraction(11, 2)
+CELL_Y = Fraction(17, 2)
+CELLS = {
+    3: ((-CELL_X, -CELL_Y), (CELL_X, -CELL_Y), (0, CELL_Y)),
+    4: ((-CELL_X, -CELL_Y), (CELL_X, -CELL_Y), (CELL_X, CELL_Y), (-CELL_X, CELL_Y)),
+}
+# The close view: the land fills the width, the HUD gets the top 2.6 units.
+CAMERA_SIZE = 8.6
+CAMERA_RAISE = 1
+
+# Area slots: a hexagonal grid of 13 places (rows of 3, 2, 3, 2, 3); a level
+# takes some of them and jitters each, keeping every two areas apart.
+SLOT_ROWS = (-5.2, -2.5, 0.2, 2.9, 5.6)
+SLOT_WIDE = (-3.2, 0.0, 3.2)
+SLOT_NARROW = (-1.6, 1.6)
+JITTER = 0.45
+MIN_DISTANCE = 2.4
+
+# A discovery circle grows at 5 units a second from the area's own radius
+# until it has reached sides - 1 contact circles. It must be done before the
+# match begins (the start-up sequence and the zoom take 1.5 s), because
+# while it grows it is also the area's pointer circle.
+GROWTH_RATE = 5
+SETTLE_SECONDS = 1.0
+
+ICON_SIZE = 1.9
+# The area's own circle: pointer, point queries and discovery. The contact
+# circle lies inside it, so the discovery records its own area first.
+AREA_RADIUS = 0.85
+CONTACT_RADIUS = 0.55
+assert CONTACT_RADIUS < AREA_RADIUS and 2 * AREA_RADIUS + 0.5 < MIN_DISTANCE
+
+# --- colours --------------------------------------------------------------------
+
+# name, territory light, territory dark, icon and soldiers, strength bar.
+# Roles the game fixes: 0 blue (the player's default), 3 green, 4 orange,
+# 6 red, 9 grey. Entries 0 to 2 and the last are never drawn for opponents.
+PALETTE = (
+    ("blue", "#9cc4ff", "#1f5fc9", "#2f7ff0", "#2f7ff0"),
+    ("teal", "#8ee6dc", "#0b7f72", "#14b8a6", "#14b8a6"),
+    ("violet", "#cbb6ff", "#5b2fd0", "#8b5cf6", "#8b5cf6"),
+    ("green", "#9fe0ad", "#13702c", "#1e9e4a", "#1e9e4a"),
+    ("orange", "#ffc98a", "#bf6406", "#f28c18", "#f28c18"),
+    ("gold", "#f7e394", "#a98604", "#e0b800", "#e0b800"),
+    ("red", "#f6a3a1", "#a81818", "#e53935", "#e53935"),
+    ("pink", "#f7a8d0", "#a51d63", "#e64597", "#e64597"),
+    ("brown", "#d9b28c", "#623a1a", "#9a6332", "#9a6332"),
+    ("grey", "#6e7686", "#2a2f38", "#3a404c", "#3a404c"),
+    ("lime", "#d7ee9a", "#5e7f0c", "#a6ce39", "#a6ce39"),
+    ("navy", "#8ea2c8", "#16254a", "#243b6b", "#243b6b"),
+)
+NEUTRAL_GROUND = "#999999"
+PLAYER_ICONS = ["area_%d" % i for i in range(10)]
+SOLDIER_ICONS = ["soldier_%d" % i for i in range(10)]
+OPPONENT_ICON = "area_enemy"
+NEUTRAL_ICON = "area_neutral"
+# Tints of the map pictures, in turn, so neighbouring maps look different.
+BACKGROUNDS = ("#ffffff", "#eef8ff", "#fff6e8", "#f1fff0", "#fbf1ff")
+
+
+def opponent_preview(side):
+    """The palette entry a passive marker of an opponent shows before the level
+    is played (the real colour is drawn when the level is loaded)."""
+    return 3 + (side - 1) % (len(PALETTE) - 4)
+
+
+# --- tuning ---------------------------------------------------------------------
+
+
+def tuning_row(m):
+    """Row of map m. Everything grows along the campaign: neutral garrisons,
+    the opponents' start, cap and rate, and the player's cap."""
+    t = Fraction(m, MAP_COUNT - 1)
+    return {
+        "EmptyPlayerSoldierCount": round(5 + 15 * t),
+        "EnemyStartSoldierCount": round(3 + 27 * t),
+        "EnemyMaxSoldierCount": round(20 + 60 * t),
+        "EnemySpawnTime": round(float(Fraction(1, 2) + Fraction(13, 10) * t), 2),
+        "MyMaxSoldierCount": round(40 + 60 * t),
+    }
+
+
+# --- level layout ---------------------------------------------------------------
+
+
+def slots():
+    out = []
+    for row, y in enumerate(SLOT_ROWS):
+        for x in SLOT_WIDE if row % 2 == 0 else SLOT_NARROW:
+            out.append((x, y))
+    return out
+
+
+def pick(rng, count):
+    return min(int(rng.random() * count), count - 1)
+
+
+def distance(a, b):
+    return math.hypot(a[0] - b[0], a[1] - b[1])
+
+
+def settle_seconds(sites, sides):
+    """How long the slowest area's discovery circle grows."""
+    if sides <= 2:
+        return 0.0
+    slowest = 0.0
+    for i, a in enumerate(sites):
+        others = sorted(distance(a, b) for j, b in enumerate(sites) if j != i)
+        reach = others[sides - 3] - CONTACT_RADIUS - AREA_RADIUS
+        slowest = max(slowest, reach / GROWTH_RATE)
+    return slowest
+
+
+def place_areas(level, count, sides):
+    """Area centres (exact to 0.01) in side order: the player's start, one per
+    opponent, then the neutral areas. The first layout of the level's own
+    sequence whose discovery settles in time is taken."""
+    for attempt in range(100):
+        sites = layout(random.Random(7919 * (level + 1) + attempt), count, sides)
+        if settle_seconds([(float(x), float(y)) for x, y in sites], sides) <= SETTLE_SECONDS:
+            return sites
+    raise RuntimeError("level %d: no layout settles its discovery in time" % level)
+
+
+def layout(rng, count, sides):
+    free = slots()
+    # The player starts in the bottom row; the opponents take the places
+    # farthest from everyone chosen so far; the neutral areas fill in
+    # between, nearest the player first so the early targets are close.
+    bottom = [s for s in free if s[1] == SLOT_ROWS[0]]
+    chosen = [bottom[pick(rng, len(bottom))]]
+    free.remove(chosen[0])
+    for _ in range(sides - 1):
+        best = max(min(distance(s, c) for c in chosen) + rng.random() * 0.5 for s in free)
+        candidates = [s for s in free if min(distance(s, c) for c in chosen) + 0.5 >= best]
+        spot = candidates[pick(rng, len(candidates))]
+        chosen.append(spot)
+        free.remove(spot)
+    rng.shuffle(free)
+    free = free[: count - sides]
+    free.sort(key=lambda s: (distance(s, chosen[0]), s))
+    chosen.extend(free)
+
+    placed = []
+    for x, y in chosen:
+        for _ in range(200):
+            p = (round(x + (rng.random() * 2 - 1) * JITTER, 2), round(y + (rng.random() * 2 - 1) * JITTER, 2))
+            if all(distance(p, q) >= MIN_DISTANCE for q in placed):
+                break
+        else:
+            p = (x, y)
+        assert all(distance(p, q) >= MIN_DISTANCE for q in placed), p
+        placed.append(p)
+    return [(Fraction(str(x)), Fraction(str(y))) for x, y in placed]
+
+
+def clip(polygon, a, b):
+    """The part of a convex polygon nearer to site a than to site b."""
+    mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+    normal = (b[0] - a[0], b[1] - a[1])
+
+    def side(p):
+        return (p[0] - mid[0]) * normal[0] + (p[1] - mid[1]) * normal[1]
+
+    out = []
+    for i, p in enumerate(polygon):
+        q = polygon[(i + 1) % len(polygon)]
+        sp, sq = side(p), side(q)
+        if sp <= 0:
+            out.append(p)
+        if (sp < 0 < sq) or (sq < 0 < sp):
+            t = sp / (sp - sq)
+            out.append((p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t))
+    return out
+
+
+def tidy(polygon):
+    """Drops repeated and collinear corners (exact arithmetic)."""
+    points = []
+    for p in polygon:
+        if not points or points[-1] != p:
+            points.append(p)
+    if len(points) > 1 and points[0] == points[-1]:
+        points.pop()
+    changed = True
+    while changed and len(points) > 3:
+        changed = False
+        for i in range(len(points)):
+            a, b, c = points[i - 1], points[i], points[(i + 1) % len(points)]
+            if (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]) == 0:
+                points.pop(i)
+                changed = True
+                break
+    return points
+
+
+def territories(sites):
+    """Voronoi cells of the sites clipped to the land: they tile it exactly."""
+    hw, hh = Fraction(LAND_W, 2), Fraction(LAND_H, 2)
+    land = [(-hw, -hh), (hw, -hh), (hw, hh), (-hw, hh)]
+    cells = []
+    for i, a in enumerate(sites):
+        cell = land
+        for j, b in enumerate(sites):
+            if i != j:
+                cell = clip(cell, a, b)
+        cells.append(tidy(cell))
+    return cells
+
+
+def num(value, places=3):
+    """A number for the JSON: fixed rounding, integers without a fraction."""
+    rounded = round(float(value), places)
+    if rounded == int(rounded):
+        return int(rounded)
+    return rounded
+
+
+def local_polygon(cell, centre):
+    # Corners are rounded in level space first, so a corner shared by two
+    # territories is the same point in both whichever area it is stored under.
+    out = []
+    for p in cell:
+        wx = Fraction(round(p[0] * 1000), 1000)
+        wy = Fraction(round(p[1] * 1000), 1000)
+        out.append([num(wx - centre[0]), num(wy - centre[1])])
+    return out
+
+
+# --- content ---------------------------------------------------------------------
+
+
+def level_plan():
+    """(map, level in map, overall index) for every level, in campaign order."""
+    plan = []
+    overall = 0
+    for m in range(MAP_COUNT):
+        for level in range(levels_in_map(m)):
+            plan.append((m, level, overall))
+            overall += 1
+    return plan
+
+
+def map_name(m):
+    return "Map%02d" % m
+
+
+def area_names(sides, count):
+    return ["Player"] + ["Opponent%d" % s for s in range(1, sides)] + ["Neutral%d" % n for n in range(1, count - sides + 1)]
+
+
+def build_level(m, level, overall):
+    sides = sides_at(overall)
+    count = areas_at(overall, sides)
+    sites = place_areas(overall, count, sides)
+    cells = territories(sites)
+    names = area_names(sides, count)
+    cx, cy = CELLS[levels_in_map(m)][level]
+    prefix = "Maps/%s/Level%d/" % (map_name(m), level)
+
+    areas, markers = [], []
+    for i, (site, cell, name) in enumerate(zip(sites, cells, names)):
+        position = [num(site[0]), num(site[1])]
+        polygon = local_polygon(cell, site)
+        ground = {"type": "SpriteRenderer", "polygon": polygon}
+        area = {"name": name}
+        if i == 0:
+            area["prefab"] = "PlayerArea"
+            icon, tint, ground_colour = PLAYER_ICONS[0], PALETTE[0][3], PALETTE[0][1]
+        elif i < sides:
+            area["prefab"] = "OpponentArea"
+            area["tag"] = "Side%d" % i
+            entry = PALETTE[opponent_preview(i)]
+            icon, tint, ground_colour = OPPONENT_ICON, entry[3], entry[1]
+        else:
+            area["prefab"] = "NeutralArea"
+            icon, tint, ground_colour = NEUTRAL_ICON, "#ffffff", NEUTRAL_GROUND
+        area["position"] = position
+        if 0 < i < sides:
+            area["components"] = [{"type": "SpawnSoldier", "PlayerIndex": i}]
+        area["overrides"] = [{"path": "Territory", "components": [ground]}]
+        areas.append(area)
+        # The marker prefab is a neutral area's; the others set their look.
+        marker = {"name": name, "prefab": "Marker", "position": position}
+        if icon != NEUTRAL_ICON:
+            marker["components"] = [{"type": "SpriteRenderer", "sprite": icon, "color": tint}]
+            ground = dict(ground, color=ground_colour)
+        marker["overrides"] = [{"path": "Ground", "components": [ground]}]
+        markers.append(marker)
+
+    # The tutorial finger points at the nearest area the player does not own.
+    target = min(range(1, count), key=lambda k: (distance(sites[k], sites[0]), k))
+    playable = {
+        "name": "Level%d" % level, "active": False, "position": [num(cx), num(cy)],
+        "components": [{
+            "type": "LevelManager",
+            "Players": [prefix + names[k] for k in range(sides)],
+            "TargetEmptyMap": prefix + names[target],
+        }],
+        "children": areas,
+    }
+    passive = {"name": "Passive%d" % level, "position": [num(cx), num(cy)], "children": markers}
+    view = {
+        "playable": "Maps/%s/Level%d" % (map_name(m), level),
+        "passive": "Maps/%s/Passive%d" % (map_name(m), level),
+        "camera": [num(cx), num(cy + CAMERA_RAISE)],
+        "sides": sides, "areas": count,
+    }
+    return playable, passive, view
+
+
+def build_campaign():
+    maps, records, summary = [], [], []
+    plan = level_plan()
+    for m in range(MAP_COUNT):
+        children = [{
+            "name": "Background",
+            "components": [{"type": "SpriteRenderer", "sprite": "map_background", "size": [64, 64],
+                            "color": BACKGROUNDS[m % len(BACKGROUNDS)], "sortingOrder": -100}],
+        }]
+        views = []
+        for mm, level, overall in plan:
+            if mm != m:
+                continue
+            playable, passive, view = build_level(m, level, overall)
+            children += [playable, passive]
+            views.append(view)
+            summary.append((m, level, overall, view["sides"], view["areas"]))
+        maps.append({"root": {"name": map_name(m), "active": False, "children": children}})
+        records.append({
+            "ActiveMap": [v["playable"] for v in views],
+            "GrayMap": [v["passive"] for v in views],
+            "levelManagers": [v["playable"] for v in views],
+            "CamPos": [v["camera"] for v in views],
+            "CamSize": [CAMERA_SIZE for _ in views],
+        })
+    # The maps are a root of their own, the scene's last: a lookup by bare
+    # name walks the roots in order and need not search the whole campaign.
+    campaign = {"root": {
+        "name": "GameManager",
+        "components": [{
+            "type": "GameManager",
+            "Levels": ["Maps/" + map_name(m) for m in range(MAP_COUNT)],
+            "maps": records,
+        }],
+    }}
+    roots = {"root": {"name": "Maps", "children": [{"include": "campaign/map_%02d.json" % m} for m in range(MAP_COUNT)]}}
+    return campaign, roots, maps, summary
+
+
+def colors():
+    return {"root": {"name": "ColorManager", "components": [{
+        "type": "ColorManager",
+        "mapColors": [{"LightColor": e[1], "DarkColor": e[2], "IconColor": e[3], "BarColor": e[4]} for e in PALETTE],
+        "PlayerIconSprite": PLAYER_ICONS,
+        "SoldierIconSprite": SOLDIER_ICONS,
+    }]}}
+
+
+def tuning():
+    return {"root": {"name": "SoldierCountData", "components": [{
+        "type": "SoldierCountData",
+        "soldierCounts": [tuning_row(m) for m in range(MAP_COUNT)],
+    }]}}
+
+
+def area_prefab(name, tag, layer, icon, tint, control, ground):
+    """The area object as every part of the battle expects it. Children 0, 1,
+    3 and 5 are read by index; 2 and 4 are found as the first label and the
+    first image; the contact circle and the territory come after 5, so the
+    territory can leave at start without shifting anything."""
+    row = [(-0.45, 0.98), (-0.15, 1.06), (0.15, 1.06), (0.45, 0.98)]
+    return {"prefabs": ["prefabs/soldier.json"], "root": {
+        "name": name, "tag": tag, "layer": layer,
+        "components": [
+            {"type": "SpriteRenderer", "sprite": icon, "size": [ICON_SIZE, ICON_SIZE], "color": tint, "sortingOrder": 10},
+            {"type": "CircleShape", "radius": AREA_RADIUS},
+            {"type": "Shake"},
+            {"type": "FindTargetEnemy"},
+        ] + control,
+        "children": [
+            {"name": "Line", "components": [
+                {"type": "LineRenderer", "enabled": False, "width": 0.16, "color": "#ffffffd9", "sortingOrder": 8}]},
+            {"name": "Arrow", "active": False, "children": [
+                # The art points along +x; the arrow object looks along +y.
+                {"name": "Head", "rotation": 90, "components": [
+                    {"type": "SpriteRenderer", "sprite": "arrow", "size": [0.9, 0.9], "sortingOrder": 13}]}]},
+            {"name": "Label", "position": [0, -1.2], "components": [
+                {"type": "SpriteRenderer", "sprite": "bar", "size": [1.15, 0.5], "color": "#ffffffe6", "sortingOrder": 19},
+                {"type": "Text", "text": "", "worldHeight": 0.42, "worldSize": [1.6, 0.5], "bold": True,
+                 "color": "#1b1f2a", "sortingOrder": 20}]},
+            {"name": "Points", "tag": "Points", "children": [
+                {"name": "Point%d" % k, "position": [x, y]} for k, (x, y) in enumerate(row)]},
+            {"name": "Full", "position": [0, 1.3], "components": [
+                {"type": "Image", "enabled": False, "sprite": "full_marker", "worldSize": [1.0, 1.0],
+                 "raycastTarget": False, "sortingOrder": 21}]},
+            {"name": "RedCircle", "active": False, "components": [
+                {"type": "SpriteRenderer", "sprite": "ring", "size": [2.6, 2.6], "sortingOrder": 12}]},
+            {"name": "Contact", "layer": 2, "components": [
+                {"type": "CircleShape", "radius": CONTACT_RADIUS}, {"type": "CircleCollider"}]},
+            {"name": "Territory", "components": [
+                {"type": "SpriteRenderer", "color": ground[0], "sortingOrder": -10}, ground[1]]},
+        ],
+    }}
+
+
+def prefabs():
+    blue = PALETTE[0]
+    first = opponent_preview(1)
+    red = PALETTE[first]
+    map_colour = lambda e: {"type": "MapColor", "FirstColor": e[1], "DarkColor": e[2], "IconColor": e[3], "BarColor": e[4]}
+    row0 = tuning_row(0)
+    return {
+        "player_area.json": area_prefab("PlayerArea", "Player", 8, PLAYER_ICONS[0], blue[3], [
+            {"type": "SpawnSoldier", "Soldier": "@Soldier", "Map": "Territory", "PlayerIndex": 0, "SoldierCount": 10,
+             "MaxSoldierCount": row0["MyMaxSoldierCount"], "IsEnemy": False},
+            {"type": "SelectArea"}], (blue[1], map_colour(blue))),
+        "opponent_area.json": area_prefab("OpponentArea", "Side1", 6, OPPONENT_ICON, red[3], [
+            {"type": "SpawnSoldier", "Soldier": "@Soldier", "Map": "Territory", "PlayerIndex": 1,
+             "SoldierCount": row0["EnemyStartSoldierCount"], "MaxSoldierCount": row0["EnemyMaxSoldierCount"],
+             "IsEnemy": True},
+            {"type": "Enemy"}], (red[1], map_colour(red))),
+        "neutral_area.json": area_prefab("NeutralArea", "Empty", 9, NEUTRAL_ICON, "#ffffff", [
+            {"type": "EmptyArea", "Map": "Territory", "RedCircle": "RedCircle"}],
+            (NEUTRAL_GROUND, {"type": "MapColor", "whichColor": 8})),
+        "marker.json": {"root": {
+            "name": "Marker",
+            "components": [{"type": "SpriteRenderer", "sprite": NEUTRAL_ICON, "size": [ICON_SIZE, ICON_SIZE], "sortingOrder": 10}],
+            "children": [{"name": "Ground", "components": [
+                {"type": "SpriteRenderer", "color": NEUTRAL_GROUND, "sortingOrder": -10}]}],
+        }},
+    }
+
+
+# --- writing --------------------------------------------------------------------
+
+
+def is_points(value):
+    return isinstance(value, list) and all(isinstance(p, list) and all(isinstance(c, (int, float)) for c in p) for p in value)
+
+
+def dumps(value, indent=0, width=150):
+    """JSON with short values and point lists on one line and long ones broken
+    up, tabs as indentation: readable in a diff and fixed for a given value."""
+    flat = json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
+    if len(flat) + indent * 4 <= width or not isinstance(value, (dict, list)) or not value or is_points(value):
+        return flat
+    pad = "\t" * (indent + 1)
+    if isinstance(value, list):
+        items = [pad + dumps(v, indent + 1, width) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + "\t" * indent + "]"
+    items = [pad + json.dumps(k) + ": " + dumps(v, indent + 1, width) for k, v in value.items()]
+    return "{\n" + ",\n".join(items) + "\n" + "\t" * indent + "}"
+
+
+def write(path, value):
+    text = dumps(value) + "\n"
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as out:
+        out.write(text)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "content")
+    campaign, roots, maps, summary = build_campaign()
+    write(os.path.join(content, "campaign", "campaign.json"), campaign)
+    write(os.path.join(content, "campaign", "maps.json"), roots)
+    for m, document in enumerate(maps):
+        write(os.path.join(content, "campaign", "map_%02d.json" % m), document)
+    write(os.path.join(content, "campaign", "tuning.json"), tuning())
+    write(os.path.join(content, "campaign", "colors.json"), colors())
+    for name, document in prefabs().items():
+        write(os.path.join(content, "prefabs", name), document)
+    levels = len(summary)
+    print("%d maps, %d levels, %d to %d areas a level, %d to %d sides" % (
+        MAP_COUNT, levels, min(s[4] for s in summary), max(s[4] for s in summary),
+        min(s[3] for s in summary), max(s[3] for s in summary)))
+
+
+if __name__ == "__main__":
+    main()
