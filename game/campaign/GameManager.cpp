@@ -1,5 +1,7 @@
 #include "game/campaign/GameManager.h"
 
+#include "game/campaign/GameFinishAnim.h"
+
 #include "game/audio/SoundManager.h"
 #include "game/battle/SpawnSoldier.h"
 #include "game/control/LevelManager.h"
@@ -265,11 +267,9 @@ void GameManager::GameFail()
 
 void GameManager::OpenFinishSequence(int ownedAreas, const Map &map)
 {
-	// The fail panel's controller (GameFinishAnim) takes over here with
-	// MarkRivalPlayers(ownedAreas, map.ActiveMap); until it exists the loss
-	// panel follows when the flow is told the offer has run out.
 	engine::Log().debug("finish sequence: {} owned areas on map {}, level {} of {}", ownedAreas, LevelIndex,
 		MapIndex, map.ActiveMap.size());
+	GameFinishAnim::Get().MarkRivalPlayers(ownedAreas, map.ActiveMap);
 }
 
 void GameManager::PreviousMapClose()

@@ -50,8 +50,12 @@ void LevelManager::Start()
 {
 	const int paletteSize = static_cast<int>(ColorManager::Get().mapColors.size());
 	ColorIndex.clear();
+	// The grey entry is the neutral areas' colour: an opponent drawn grey
+	// would look like nobody's. With ten entries it is the last one anyway.
+	const int grey = PaletteEntryOf(WhichColor::Grey);
 	for(int c = FirstOpponentColor; c <= paletteSize - 2; ++c)
-		ColorIndex.push_back(c);
+		if(c != grey)
+			ColorIndex.push_back(c);
 	for(std::size_t i = 0; i < Players.size(); ++i)
 		if(const engine::GameObject *entry = Players[i].Get(); entry && entry->TryGet<Enemy>())
 			EnemySelectColor(static_cast<int>(i));

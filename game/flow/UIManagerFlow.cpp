@@ -2,6 +2,8 @@
 // it through the win, fail and loss panels, and on to the next level or map.
 #include "game/flow/UIManager.h"
 
+#include "game/campaign/GameFinishAnim.h"
+
 #include "game/audio/SoundManager.h"
 #include "game/campaign/GameManager.h"
 #include "game/data/GameData.h"
@@ -240,9 +242,9 @@ void UIManager::levelFailNoThanks(bool enable)
 		return;
 	flow::Show(FailPanel, "UIManager's FailPanel", false);
 	flow::Show(YouLose, "UIManager's YouLose", true);
-	// The fail panel's controller (GameFinishAnim) is told here, through its
-	// IsYouLosePanelActive, that the loss panel is up, so that its own 9 s
-	// check does not show it a second time.
+	// Told, so that its own 9 s check does not show the panel a second time.
+	if(GameFinishAnim *finish = GameFinishAnim::Instante.Get())
+		finish->IsYouLosePanelActive = true;
 }
 
 void UIManager::MainMenuAcive()
