@@ -1,6 +1,7 @@
 #include "engine/render/RenderClasses.h"
 
 #include "engine/render/Button.h"
+#include "engine/render/HorizontalLayout.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/Image.h"
@@ -14,6 +15,7 @@ namespace engine {
 void RegisterRenderClasses()
 {
 	Register<SpriteRenderer>();
+	Register<HorizontalLayout>();
 	Register<LineRenderer>();
 	Register<Camera>();
 	Register<Canvas>();

@@ -24,11 +24,19 @@ namespace {
 constexpr int LeastTuningRows = SoldierCountData::FixedRow + 1;
 constexpr int LeastPaletteEntries = 10;
 constexpr int GreyEntry = 9;
-// Entries 0 to 2 and the last are never drawn for an opponent.
-constexpr int ReservedColours = 4;
 constexpr int MostSides = UIManager::MarchingSides;
 // Neutral areas keep their red circle here.
 constexpr std::size_t RedCircleChild = 5;
+
+// How many palette entries a level can draw for its opponents: those from
+// the first opponent colour to the one before the last, less the grey one.
+int OpponentColours(const ColorManager &colors)
+{
+	int last = static_cast<int>(colors.mapColors.size()) - 2;
+	int grey = PaletteEntryOf(WhichColor::Grey);
+	int count = std::max(0, last - LevelManager::FirstOpponentColor + 1);
+	return grey >= LevelManager::FirstOpponentColor && grey <= last ? count - 1 : count;
+}
 
 } // namespace
 
@@ -124,9 +132,9 @@ void ContentChecks::Level(const LevelManager &level, const ColorManager *colors)
 	if(sides < 1 || sides > MostSides)
 		Report(view, "LevelManager.Players lists " + std::to_string(sides) + " sides, expected 1 to "
 			+ std::to_string(MostSides));
-	if(colors && sides - 1 > static_cast<int>(colors->mapColors.size()) - ReservedColours)
+	if(colors && sides - 1 > OpponentColours(*colors))
 		Report(view, std::to_string(sides - 1) + " opponents but the palette offers only "
-			+ std::to_string(static_cast<int>(colors->mapColors.size()) - ReservedColours) + " opponent colours");
+			+ std::to_string(OpponentColours(*colors)) + " opponent colours");
 	if(static_cast<int>(view.ChildCount()) < sides - 1)
 		Report(view, "fewer areas than sides minus one: the opponents' discovery would never settle");
 	if(!level.TargetEmptyMap || level.TargetEmptyMap->Parent() != &view)

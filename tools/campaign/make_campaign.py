@@ -100,7 +100,8 @@ assert CONTACT_RADIUS < AREA_RADIUS and 2 * AREA_RADIUS + 0.5 < MIN_DISTANCE
 
 # name, territory light, territory dark, icon and soldiers, strength bar.
 # Roles the game fixes: 0 blue (the player's default), 3 green, 4 orange,
-# 6 red, 9 grey. Entries 0 to 2 and the last are never drawn for opponents.
+# 6 red, 9 grey (the neutral areas' colour). Entries 0 to 2, the grey one and
+# the last are never drawn for opponents.
 PALETTE = (
     ("blue", "#9cc4ff", "#1f5fc9", "#2f7ff0", "#2f7ff0"),
     ("teal", "#8ee6dc", "#0b7f72", "#14b8a6", "#14b8a6"),
@@ -111,7 +112,7 @@ PALETTE = (
     ("red", "#f6a3a1", "#a81818", "#e53935", "#e53935"),
     ("pink", "#f7a8d0", "#a51d63", "#e64597", "#e64597"),
     ("brown", "#d9b28c", "#623a1a", "#9a6332", "#9a6332"),
-    ("grey", "#6e7686", "#2a2f38", "#3a404c", "#3a404c"),
+    ("grey", "#999999", "#5c5c5c", "#7a7a7a", "#7a7a7a"),
     ("lime", "#d7ee9a", "#5e7f0c", "#a6ce39", "#a6ce39"),
     ("navy", "#8ea2c8", "#16254a", "#243b6b", "#243b6b"),
 )
@@ -124,10 +125,14 @@ NEUTRAL_ICON = "area_neutral"
 BACKGROUNDS = ("#ffffff", "#eef8ff", "#fff6e8", "#f1fff0", "#fbf1ff")
 
 
+GREY = 9
+OPPONENT_COLOURS = [c for c in range(3, len(PALETTE) - 1) if c != GREY]
+
+
 def opponent_preview(side):
     """The palette entry a passive marker of an opponent shows before the level
     is played (the real colour is drawn when the level is loaded)."""
-    return 3 + (side - 1) % (len(PALETTE) - 4)
+    return OPPONENT_COLOURS[(side - 1) % len(OPPONENT_COLOURS)]
 
 
 # --- tuning ---------------------------------------------------------------------
@@ -436,7 +441,11 @@ def area_prefab(name, tag, layer, icon, tint, control, ground):
     first image; the contact circle and the territory come after 5, so the
     territory can leave at start without shifting anything."""
     row = [(-0.45, 0.98), (-0.15, 1.06), (0.15, 1.06), (0.45, 0.98)]
-    return {"prefabs": ["prefabs/soldier.json"], "root": {
+    # An owned area names the soldier template; a neutral one gets its
+    # capturer's.
+    owned = any(c["type"] == "SpawnSoldier" for c in control)
+    document = {"prefabs": ["prefabs/soldier.json"]} if owned else {}
+    document["root"] = {
         "name": name, "tag": tag, "layer": layer,
         "components": [
             {"type": "SpriteRenderer", "sprite": icon, "size": [ICON_SIZE, ICON_SIZE], "color": tint, "sortingOrder": 10},
@@ -467,7 +476,8 @@ def area_prefab(name, tag, layer, icon, tint, control, ground):
             {"name": "Territory", "components": [
                 {"type": "SpriteRenderer", "color": ground[0], "sortingOrder": -10}, ground[1]]},
         ],
-    }}
+    }
+    return document
 
 
 def prefabs():

@@ -122,16 +122,31 @@ void Harness::Drag(const std::vector<Vec2> &worldPath, int framesPerPoint)
 
 void Harness::ClickButton(const std::string &nameOrPath)
 {
+	// Messages are built by appending: GCC 12 at -O3 warns falsely about
+	// "literal" + std::string.
+	auto quoted = [](const std::string &text) {
+		std::string out(1, '"');
+		out.append(text).push_back('"');
+		return out;
+	};
 	GameObject *object = world->Find(nameOrPath);
-	Require(object != nullptr, "no object \"" + nameOrPath + "\" to click");
-	Require(object->ActiveInHierarchy(), "\"" + object->Path() + "\" is not shown, so it cannot be clicked");
+	if(!object)
+		throw GameError(std::string("no object ").append(quoted(nameOrPath)).append(" to click"));
+	if(!object->ActiveInHierarchy())
+		throw GameError(quoted(object->Path()).append(" is not shown, so it cannot be clicked"));
 	UIRect &rect = object->Get<UIRect>();
 	Vec2 centre = rect.ScreenRect().Center();
 	GameObject *top = RaycastUI(*world, centre);
 	Button *button = top ? ButtonUnder(*top) : nullptr;
-	Require(button && &button->Owner() == object,
-		"\"" + object->Path() + "\" is not the topmost button at its centre"
-			+ (top ? " (\"" + top->Path() + "\" is)" : std::string(" (nothing takes the pointer there)")));
+	if(!button || &button->Owner() != object)
+	{
+		std::string message = quoted(object->Path()).append(" is not the topmost button at its centre");
+		if(top)
+			message.append(" (").append(quoted(top->Path())).append(" is)");
+		else
+			message.append(" (nothing takes the pointer there)");
+		throw GameError(message);
+	}
 	PressScreen(centre);
 	ReleaseScreen(centre);
 }

@@ -1,6 +1,7 @@
 // UI layout: anchors, pivot, sizeDelta and anchoredPosition against the
 // parent's rect, scale about the pivot, nesting and the screen rect.
 #include "RenderFixture.h"
+#include "engine/render/HorizontalLayout.h"
 
 #include <gmock/gmock.h>
 
@@ -131,3 +132,32 @@ TEST_F(RenderWorld, ARectOutsideAnyCanvasIsAnError)
 }
 
 } // namespace
+
+TEST(HorizontalLayoutTest, ChildrenStandSideBySideInSiblingOrderSkippingHiddenOnes)
+{
+	engine::World world;
+	engine::Screen screen;
+	world.SetService<engine::Screen>(&screen);
+	engine::GameObject &canvas = world.CreateObject("Canvas");
+	canvas.AddComponent<engine::Canvas>();
+	canvas.AddComponent<engine::UIRect>();
+	engine::GameObject &row = world.CreateObject("Row", &canvas);
+	engine::UIRect &rowRect = row.AddComponent<engine::UIRect>();
+	rowRect.sizeDelta = {700.f, 50.f};
+	auto &layout = row.AddComponent<engine::HorizontalLayout>();
+	layout.spacing = 10.f;
+	const float widths[] = {100.f, 250.f, 40.f};
+	std::vector<engine::UIRect *> rects;
+	for(float width : widths)
+	{
+		engine::GameObject &bar = world.CreateObject("Bar", &row);
+		engine::UIRect &rect = bar.AddComponent<engine::UIRect>();
+		rect.sizeDelta = {width, 50.f};
+		rects.push_back(&rect);
+	}
+	rects[1]->Owner().SetActive(false);
+	layout.Layout();
+	float left = rowRect.CanvasRect().min.x;
+	EXPECT_FLOAT_EQ(rects[0]->CanvasRect().min.x, left);
+	EXPECT_FLOAT_EQ(rects[2]->CanvasRect().min.x, left + 110.f) << "the hidden bar takes no room";
+}

@@ -110,6 +110,14 @@ const Breakage Breakages[] = {
 			Write(content / "campaign/tuning.json", tuning);
 		},
 		"campaign/tuning.json: SoldierCountData: SoldierCountData.soldierCounts has 20 rows, expected 28"},
+	{"PaletteTooSmallForTheOpponents",
+		[](const fs::path &content) {
+			nlohmann::json colours = Read(content / "campaign/colors.json");
+			auto &palette = colours["root"]["components"][0]["mapColors"];
+			palette.erase(palette.begin() + 9, palette.end());
+			Write(content / "campaign/colors.json", colours);
+		},
+		"campaign/map_27.json: Maps/Map27/Level3: 6 opponents but the palette offers only 5 opponent colours"},
 	{"SoldierWithoutTag",
 		[](const fs::path &content) {
 			ReplaceText(content / "prefabs/soldier.json", "\"tag\": \"Soldier\", ", "");
