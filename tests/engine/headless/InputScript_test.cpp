@@ -78,7 +78,9 @@ TEST(InputScript, EventsReachTheGameWhenTheirTimeComes)
 		h.Step();
 		sawHeld |= h.GetInput().Held();
 		if(h.GetWorld().GetTime().time < 0.49)
+		{
 			EXPECT_FALSE(h.GetInput().Held());
+		}
 	}
 	EXPECT_TRUE(sawHeld);
 	EXPECT_NEAR(h.GetInput().PointerPosition().x, 540.f, 1e-3f);
