@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -61,7 +64,22 @@ protected:
 		settings.width = 720;
 		settings.height = 960;
 		settings.draw.content = content.Path();
-		window = std::make_unique<SdlWindow>(settings);
+		// A busy X server can refuse one connection in a run of several;
+		// a refused window is retried a few times before it counts.
+		for(int attempt = 0;; ++attempt)
+		{
+			try
+			{
+				window = std::make_unique<SdlWindow>(settings);
+				break;
+			}
+			catch(const GameError &)
+			{
+				if(attempt == 4)
+					throw;
+				std::this_thread::sleep_for(std::chrono::milliseconds(250));
+			}
+		}
 		window->Attach(world);
 		world.AddSystem(input);
 		GameObject &eye = world.CreateObject("Main Camera");

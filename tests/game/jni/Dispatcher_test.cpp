@@ -27,6 +27,15 @@ class MyADManagerOverJni : public GameJniTest {};
 // The dispatcher and the service controls with no game activity behind them.
 class AbsentActivityOverJni : public GameJniTest {};
 
+// Restored however the test ends: the level is the whole process's.
+class DebugLog {
+public:
+	DebugLog() { engine::SetLogLevel("debug"); }
+	~DebugLog() { engine::SetLogLevel("info"); }
+	DebugLog(const DebugLog &) = delete;
+	DebugLog &operator=(const DebugLog &) = delete;
+};
+
 MyADManager &Dispatcher(GameScene &scene)
 {
 	return scene.Object("MyADManager").Get<MyADManager>();
@@ -157,6 +166,7 @@ TEST_F(AbsentActivityOverJni, NothingIsSentPaidOrHidden)
 		{"none", spdlog::level::debug, "no activity for ", false},
 		{"platform", spdlog::level::warn, "the activity has no method void ", true},
 	};
+	const char *questions[] = {"SetEmail", "SetMoreGame", "SetPolicy", "SetZhuxiao"};
 	for(const Case &c : cases)
 	{
 		SCOPED_TRACE(c.activity);
@@ -164,17 +174,18 @@ TEST_F(AbsentActivityOverJni, NothingIsSentPaidOrHidden)
 		ASSERT_FALSE(HasFatalFailure());
 		// What would hide the controls and pay, were the game activity there.
 		WatchVideos("MyADManager");
-		for(const char *question : {"SetEmail", "SetMoreGame", "SetPolicy", "SetZhuxiao"})
+		for(const char *question : questions)
 			Answer(question, "-1");
 		SetActivity(c.activity);
-		ASSERT_TRUE(engine::SetLogLevel("debug"));
-		log.Clear();
-
-		scene->Open();
-		scene->harness.ClickButton(GameScene::GetButton(1));
-		scene->harness.ClickButton("MoreGameBtn");
-		scene->harness.RunFor(1.f);
-		engine::SetLogLevel("info");
+		{
+			// No activity is only worth a debug line, and those are counted.
+			DebugLog debug;
+			log.Clear();
+			scene->Open();
+			scene->harness.ClickButton(GameScene::GetButton(1));
+			scene->harness.ClickButton("MoreGameBtn");
+			scene->harness.RunFor(1.f);
+		}
 
 		EXPECT_FALSE(env->ExceptionCheck()) << TakeException();
 		EXPECT_EQ(RecordedCalls(), Calls{});
@@ -185,13 +196,16 @@ TEST_F(AbsentActivityOverJni, NothingIsSentPaidOrHidden)
 		for(const char *control : {"EmailLabel", "MoreGameBtn", "PolicyBtn", "ZhuxiaoBtn"})
 			EXPECT_TRUE(scene->Object(control).ActiveSelf()) << control;
 
-		const char *questions[] = {"SetEmail", "SetMoreGame", "SetPolicy", "SetZhuxiao"};
 		for(const char *question : questions)
-			EXPECT_EQ(log.Count(c.line + std::string(question) + (c.declared ? "(String, String, String)" : ""), c.level),
-				1)
-				<< question;
+		{
+			const std::string line = c.line + std::string(question) + (c.declared ? "(String, String, String)" : "");
+			EXPECT_EQ(log.Count(line, c.level), 1) << line;
+		}
 		for(const char *page : {"RewardPlayerIcon", "MoreGame"})
-			EXPECT_EQ(log.Count(c.line + std::string(page) + (c.declared ? "()" : ""), c.level), 1) << page;
+		{
+			const std::string line = c.line + std::string(page) + (c.declared ? "()" : "");
+			EXPECT_EQ(log.Count(line, c.level), 1) << line;
+		}
 		EXPECT_EQ(log.Count(""), c.level == spdlog::level::warn ? 6 : 0) << "the bridge's lines and nothing else";
 	}
 }

@@ -281,7 +281,7 @@ Calls GameJniTest::RecordedCalls()
 	Frame frame(env);
 	jclass activity = env->FindClass(ActivityClass);
 	jmethodID countMethod = env->GetStaticMethodID(activity, "callCount", "()I");
-	jmethodID partMethod = env->GetStaticMethodID(activity, "callPart", "(II)[B");
+	jmethodID textMethod = env->GetStaticMethodID(activity, "callText", "(II)[B");
 	jint count = env->CallStaticIntMethod(activity, countMethod);
 	Calls calls;
 	for(jint i = 0; i < count && !env->ExceptionCheck(); ++i)
@@ -289,7 +289,7 @@ Calls GameJniTest::RecordedCalls()
 		calls.emplace_back();
 		for(jint k = 0;; ++k)
 		{
-			auto bytes = static_cast<jbyteArray>(env->CallStaticObjectMethod(activity, partMethod, i, k));
+			auto bytes = static_cast<jbyteArray>(env->CallStaticObjectMethod(activity, textMethod, i, k));
 			if(env->ExceptionCheck() || !bytes)
 				break;
 			std::string text(static_cast<std::size_t>(env->GetArrayLength(bytes)), '\0');

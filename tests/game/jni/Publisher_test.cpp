@@ -3,7 +3,6 @@
 // to and the "-1" that hides, and presses that open a page once each.
 #include "GameJniTest.h"
 
-#include "engine/render/Button.h"
 #include "engine/render/Text.h"
 
 #include <gtest/gtest.h>

@@ -221,12 +221,12 @@ public final class GameActivity extends Activity {
 		return calls.size();
 	}
 
-	// The call's method name (part 0) or string argument (parts 1 to 3) as
-	// UTF-8, through Java's own encoder; null past the call's end.
-	public static synchronized byte[] callPart(int call, int part)
+	// The call's method name (index 0) or string argument (1 to 3) as UTF-8,
+	// through Java's own encoder; null past the call's end.
+	public static synchronized byte[] callText(int call, int index)
 	{
 		String[] entry = calls.get(call);
-		return part < entry.length ? entry[part].getBytes(StandardCharsets.UTF_8) : null;
+		return index < entry.length ? entry[index].getBytes(StandardCharsets.UTF_8) : null;
 	}
 
 	public static synchronized void clearCalls()
