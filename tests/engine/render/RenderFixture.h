@@ -28,7 +28,7 @@ inline void ExpectNear(const engine::Rect &actual, const engine::Rect &expected,
 	ExpectNear(actual.max, expected.max, tolerance);
 }
 
-struct RectSpec {
+struct RectPlacement {
 	engine::Vec2 anchorMin{.5f, .5f};
 	engine::Vec2 anchorMax{.5f, .5f};
 	engine::Vec2 anchoredPosition;
@@ -48,15 +48,15 @@ protected:
 	}
 
 	/// A UI object with a UIRect under parent.
-	engine::GameObject &MakeUI(const std::string &name, engine::GameObject &parent, const RectSpec &spec)
+	engine::GameObject &MakeUI(const std::string &name, engine::GameObject &parent, const RectPlacement &placement)
 	{
 		engine::GameObject &object = world.CreateObject(name, &parent);
 		auto &rect = object.AddComponent<engine::UIRect>();
-		rect.anchorMin = spec.anchorMin;
-		rect.anchorMax = spec.anchorMax;
-		rect.anchoredPosition = spec.anchoredPosition;
-		rect.sizeDelta = spec.sizeDelta;
-		rect.pivot = spec.pivot;
+		rect.anchorMin = placement.anchorMin;
+		rect.anchorMax = placement.anchorMax;
+		rect.anchoredPosition = placement.anchoredPosition;
+		rect.sizeDelta = placement.sizeDelta;
+		rect.pivot = placement.pivot;
 		return object;
 	}
 

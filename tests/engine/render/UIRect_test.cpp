@@ -7,7 +7,7 @@
 
 using namespace engine;
 using render_test::ExpectNear;
-using render_test::RectSpec;
+using render_test::RectPlacement;
 using render_test::RenderWorld;
 using ::testing::HasSubstr;
 
@@ -15,7 +15,7 @@ namespace {
 
 struct LayoutCase {
 	const char *name;
-	RectSpec spec;
+	RectPlacement placement;
 	Vec2 scale;
 	Rect expected;
 };
@@ -51,7 +51,7 @@ TEST_F(RenderWorld, RectsFollowAnchorsPivotSizeAndScale)
 	for(const LayoutCase &test : layoutCases)
 	{
 		SCOPED_TRACE(test.name);
-		GameObject &object = MakeUI(test.name, canvas, test.spec);
+		GameObject &object = MakeUI(test.name, canvas, test.placement);
 		object.SetLocalScale({test.scale.x, test.scale.y, 1.f});
 		ExpectNear(object.Get<UIRect>().CanvasRect(), test.expected);
 	}
@@ -100,14 +100,14 @@ TEST_F(RenderWorld, PlainObjectsPassTheirParentsRectThrough)
 TEST_F(RenderWorld, ScreenRectsAreInPixelsFromTheTopLeft)
 {
 	GameObject &canvas = MakeCanvas();
-	GameObject &centred = MakeUI("Centred", canvas, layoutCases[0].spec);
+	GameObject &centred = MakeUI("Centred", canvas, layoutCases[0].placement);
 	screen = {540, 960};
 	ExpectNear(centred.Get<UIRect>().ScreenRect(), {{220.f, 455.f}, {320.f, 505.f}});
 
 	// A taller phone: the canvas grows, and an element on the top-right
 	// corner keeps its margins, in canvas units, from that corner.
 	screen = {1080, 2400};
-	GameObject &corner = MakeUI("Corner", canvas, layoutCases[2].spec);
+	GameObject &corner = MakeUI("Corner", canvas, layoutCases[2].placement);
 	float scale = canvas.Get<Canvas>().ScaleFactor();
 	Vec2 size = canvas.Get<Canvas>().Size();
 	ExpectNear(corner.Get<UIRect>().CanvasRect(), {{size.x - 110.f, size.y - 60.f}, {size.x - 10.f, size.y - 10.f}});
