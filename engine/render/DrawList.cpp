@@ -18,6 +18,9 @@ struct UIContext {
 	UIFrame frame;
 	int order = 0;
 	bool shown = false;
+	/// Degrees, counter-clockwise on the canvas: each rect turns about its
+	/// own centre by the sum of its and its ancestors' z rotations.
+	float rotation = 0.f;
 };
 
 Rect BoundsOf(const Affine2 &quad)
@@ -86,6 +89,7 @@ public:
 			{
 				own = *ui;
 				own.frame = ui->frame.Place(static_cast<const UIRect &>(*component), object.LocalScale().XY());
+				own.rotation = ui->rotation + object.LocalRotation();
 				here = &own;
 			}
 		}
@@ -126,6 +130,16 @@ private:
 			item.sortingOrder = ui->order;
 			item.quad = ScreenQuad(ui->frame, ui->space);
 			item.bounds = ui->space.ToScreen(ui->frame.CanvasRect());
+			if(ui->rotation != 0.f && std::isfinite(ui->rotation))
+			{
+				// Screen y runs down, so a turn on the canvas is the opposite
+				// turn on the screen.
+				Affine2 turn = Affine2::Trs({}, -ui->rotation, {1.f, 1.f});
+				Affine2 &q = item.quad;
+				q = {turn.a * q.a + turn.c * q.b, turn.b * q.a + turn.d * q.b, turn.a * q.c + turn.c * q.d,
+					turn.b * q.c + turn.d * q.d, q.tx, q.ty};
+				item.bounds = BoundsOf(item.quad);
+			}
 		}
 		else
 			item.depth = SafeDepth(source.Owner().Position().z);

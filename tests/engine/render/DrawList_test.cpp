@@ -263,3 +263,35 @@ TEST(DrawListPolygons, APolygonSpriteCarriesItsPointsAndWorldMap)
 	EXPECT_EQ(items[0].quad.Apply(items[0].polygon[1]), (engine::Vec2{12.f, 0.f}));
 	EXPECT_EQ(items[0].bounds, (engine::Rect{{10.f, 0.f}, {12.f, 2.f}}));
 }
+
+TEST(DrawListRotation, AUIImageTurnsAboutItsCentreWithItsAncestors)
+{
+	engine::World world;
+	engine::Screen screen{1080, 1920};
+	world.SetService<engine::Screen>(&screen);
+	engine::GameObject &canvas = world.CreateObject("Canvas");
+	canvas.AddComponent<engine::Canvas>();
+	canvas.AddComponent<engine::UIRect>();
+	engine::GameObject &holder = world.CreateObject("Holder", &canvas);
+	holder.AddComponent<engine::UIRect>().sizeDelta = {400.f, 100.f};
+	holder.SetLocalRotation(60.f);
+	engine::GameObject &rays = world.CreateObject("Rays", &holder);
+	engine::UIRect &rect = rays.AddComponent<engine::UIRect>();
+	rect.anchorMin = rect.anchorMax = {.5f, .5f};
+	rect.sizeDelta = {400.f, 100.f};
+	rays.AddComponent<engine::Image>();
+	rays.SetLocalRotation(30.f);
+
+	std::vector<engine::DrawItem> items;
+	engine::CollectDrawables(world, items);
+	ASSERT_EQ(items.size(), 1u);
+	const engine::Affine2 &q = items[0].quad;
+	// A quarter turn counter-clockwise on the canvas: the long side stands
+	// upright on the screen, and the centre stays put.
+	EXPECT_NEAR(std::fabs(q.ApplyVector({1.f, 0.f}).y), 400.f, 1e-2f);
+	EXPECT_NEAR(q.ApplyVector({1.f, 0.f}).x, 0.f, 1e-2f);
+	EXPECT_NEAR(q.tx, 540.f, 1e-2f);
+	EXPECT_NEAR(q.ty, 960.f, 1e-2f);
+	EXPECT_NEAR(items[0].bounds.Width(), 100.f, 1e-2f);
+	EXPECT_NEAR(items[0].bounds.Height(), 400.f, 1e-2f);
+}
