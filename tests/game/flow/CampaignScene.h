@@ -38,6 +38,7 @@
 #include "game/flow/UIManager.h"
 
 #include "engine/backends/headless/Harness.h"
+#include "tests/game/fixtures/AreaLayout.h"
 #include "engine/core/World.h"
 #include "engine/physics/CircleShape.h"
 #include "engine/platform/services/AudioSource.h"
@@ -87,8 +88,8 @@ class CampaignScene {
 public:
 	static constexpr float OverviewSize = 20.f;
 	static constexpr float CloseSize = 4.f;
-	static constexpr float AreaRadius = .8f;
-	static constexpr float ContactRadius = .5f;
+	static constexpr float AreaRadius = fixture::AreaCircleRadius;
+	static constexpr float ContactRadius = fixture::ContactCircleRadius;
 	static constexpr int PaletteSize = 10;
 	/// Opponents start with 0 + trunc(start units / 4) soldiers: 2 on a
 	/// fresh profile, so ten player soldiers take an area.
@@ -519,49 +520,12 @@ private:
 	// 3 launch points, 4 full marker, 5 red circle, 6 contact, 7 territory.
 	engine::GameObject &Area(engine::GameObject &level, const std::string &name, Vec2 at, const std::string &tag, int layer)
 	{
-		engine::GameObject &area = world.CreateObject(name, &level);
-		area.SetTag(tag);
-		area.SetLayer(layer);
-		area.SetLocalPosition(Vec3(at));
-		area.AddComponent<engine::SpriteRenderer>().sprite = "area";
-		area.AddComponent<engine::CircleShape>().radius = AreaRadius;
-		area.AddComponent<Shake>();
-
-		world.CreateObject("Line", &area).AddComponent<engine::LineRenderer>();
-		engine::GameObject &arrow = world.CreateObject("Arrow", &area);
-		arrow.AddComponent<engine::SpriteRenderer>().sprite = "arrow";
-		arrow.SetActive(false);
-		world.CreateObject("Label", &area).AddComponent<engine::Text>();
-		engine::GameObject &points = world.CreateObject("Points", &area);
-		points.SetTag("Points");
-		for(Vec2 p : {Vec2{0.f, .6f}, Vec2{-.35f, .6f}, Vec2{.35f, .6f}, Vec2{0.f, .95f}})
-			world.CreateObject("Point", &points).SetLocalPosition(Vec3(p));
-		auto &full = world.CreateObject("Full", &area).AddComponent<engine::Image>();
-		full.raycastTarget = false;
-		full.SetEnabled(false);
-		engine::GameObject &red = world.CreateObject("RedCircle", &area);
-		red.AddComponent<engine::SpriteRenderer>().sprite = "red";
-		red.SetActive(false);
-		engine::GameObject &contact = world.CreateObject("Contact", &area);
-		contact.SetLayer(BattleLayer::Contact);
-		contact.AddComponent<engine::CircleShape>().radius = ContactRadius;
-		contact.AddComponent<CircleCollider>();
-		engine::GameObject &territory = world.CreateObject("Territory", &area);
-		territory.AddComponent<engine::SpriteRenderer>().sprite = "ground";
-		territory.AddComponent<MapColor>();
-		return area;
+		return fixture::BuildArea(world, level, name, at, tag, layer);
 	}
 
 	SpawnSoldier &Owned(engine::GameObject &area, int side, int garrison, bool opponent)
 	{
-		SpawnSoldier &owned = area.AddComponent<SpawnSoldier>();
-		owned.Soldier = soldierTemplate;
-		owned.PlayerIndex = side;
-		owned.SoldierCount = garrison;
-		owned.MaxSoldierCount = 50;
-		owned.IsEnemy = opponent;
-		owned.Map = &area.Child(7).Get<MapColor>();
-		return owned;
+		return fixture::MakeOwned(area, soldierTemplate, side, garrison, opponent);
 	}
 };
 
