@@ -1,5 +1,7 @@
 #include "JniTest.h"
 
+#include "tests/engine/jni/TestJvm.h"
+
 #include <memory>
 #include <stdexcept>
 
@@ -7,49 +9,12 @@ using namespace engine;
 
 namespace {
 
-std::unique_ptr<EmbeddedJvm> jvm;
-std::string jvmProblem;
+using jnitest::Frame;
 
 EmbeddedJvm *TestJvm()
 {
-	static bool tried = false;
-	if(!tried)
-	{
-		tried = true;
-		try
-		{
-			jvm = std::make_unique<EmbeddedJvm>(std::vector<std::string>{MARCH_JNI_TEST_CLASS_PATH},
-				std::vector<std::string>{"-Xcheck:jni"});
-		}
-		catch(const std::exception &error)
-		{
-			jvmProblem = error.what();
-		}
-	}
-	return jvm.get();
+	return jnitest::TestJvm(MARCH_JNI_TEST_CLASS_PATH);
 }
-
-// Destroys the JVM after the last test, on the thread that made it.
-class JvmEnvironment : public ::testing::Environment {
-public:
-	void TearDown() override { jvm.reset(); }
-};
-
-[[maybe_unused]] const ::testing::Environment *const environment =
-	::testing::AddGlobalTestEnvironment(new JvmEnvironment);
-
-// The test helpers run on the JVM's own thread, whose local references live
-// until the process ends: each keeps its references in a frame of its own.
-class Frame {
-public:
-	explicit Frame(JNIEnv *env) : env(env) { env->PushLocalFrame(16); }
-	~Frame() { env->PopLocalFrame(nullptr); }
-	Frame(const Frame &) = delete;
-	Frame &operator=(const Frame &) = delete;
-
-private:
-	JNIEnv *env;
-};
 
 } // namespace
 
@@ -65,7 +30,7 @@ JniBridgeSettings TestSettings()
 void JniTest::SetUp()
 {
 	EmbeddedJvm *running = TestJvm();
-	ASSERT_NE(running, nullptr) << "the test JVM did not start: " << jvmProblem;
+	ASSERT_NE(running, nullptr) << "the test JVM did not start: " << jnitest::Problem();
 	vm = running->Vm();
 	env = running->Env();
 	ASSERT_TRUE(CallStatic("com/marchlands/test/TestActivity", "clearCalls", {})) << TakeException();

@@ -1,0 +1,74 @@
+#pragma once
+// The one JVM a test process may start, shared by every JNI test module:
+// started on first use with -Xcheck:jni on the given class path, destroyed
+// after the last test on the thread that made it. A JVM that cannot start is
+// null, with the reason, so the test fails saying why.
+
+#include "engine/platform/jni/EmbeddedJvm.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace jnitest {
+
+struct SharedJvm {
+	std::unique_ptr<engine::EmbeddedJvm> jvm;
+	std::string problem;
+	bool tried = false;
+};
+
+inline SharedJvm &Shared()
+{
+	static SharedJvm shared;
+	return shared;
+}
+
+class JvmEnvironment : public ::testing::Environment {
+public:
+	void TearDown() override { Shared().jvm.reset(); }
+};
+
+inline const ::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
+
+/// The JVM, or null; then Problem() says why.
+inline engine::EmbeddedJvm *TestJvm(const std::string &classPath)
+{
+	SharedJvm &shared = Shared();
+	if(!shared.tried)
+	{
+		shared.tried = true;
+		try
+		{
+			shared.jvm = std::make_unique<engine::EmbeddedJvm>(std::vector<std::string>{classPath},
+				std::vector<std::string>{"-Xcheck:jni"});
+		}
+		catch(const std::exception &error)
+		{
+			shared.problem = error.what();
+		}
+	}
+	return shared.jvm.get();
+}
+
+inline const std::string &Problem()
+{
+	return Shared().problem;
+}
+
+// Test helpers run on the JVM's own thread, whose local references live
+// until the process ends: each keeps its references in a frame of its own.
+class Frame {
+public:
+	explicit Frame(JNIEnv *env) : env(env) { env->PushLocalFrame(16); }
+	~Frame() { env->PopLocalFrame(nullptr); }
+	Frame(const Frame &) = delete;
+	Frame &operator=(const Frame &) = delete;
+
+private:
+	JNIEnv *env;
+};
+
+} // namespace jnitest
