@@ -22,7 +22,6 @@ engine::Harness::Settings Session::HarnessSettings()
 	settings.store = store.get();
 	settings.clock = &clock;
 	settings.audio = &audio;
-	settings.bridge = &bridge;
 	if(options.seedGiven)
 		settings.seed = options.seed;
 	return settings;
@@ -30,10 +29,11 @@ engine::Harness::Settings Session::HarnessSettings()
 
 void Session::ConnectPublisher(engine::Harness &harness)
 {
-	engine::DesktopPublisherSettings publisher;
-	publisher.answers = {{"SetEmail", options.email}, {"SetMoreGame", options.moreGames}, {"SetPolicy", options.policy},
+	engine::DesktopPublisherSettings settings;
+	settings.answers = {{"SetEmail", options.email}, {"SetMoreGame", options.moreGames}, {"SetPolicy", options.policy},
 		{"SetZhuxiao", options.deleteAccount}};
-	bridge.publisher = std::make_unique<engine::DesktopPublisher>(harness.GetWorld(), harness.Messages(), publisher);
+	publisher = std::make_unique<engine::DesktopPublisher>(harness.GetWorld(), harness.Messages(), settings);
+	harness.UseBridge(*publisher);
 }
 
 bool Session::Load(engine::World &world)

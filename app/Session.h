@@ -37,19 +37,6 @@ private:
 	std::unique_ptr<engine::SqliteStore> store;
 	engine::SystemClock clock;
 	engine::SilentAudioDevice audio;
-	// The world needs its bridge before the publisher can be made for it.
-	class LateBridge : public engine::NativeBridge {
-	public:
-		std::unique_ptr<engine::DesktopPublisher> publisher;
-		bool CallActivity(const std::string &method) override
-		{
-			return publisher && publisher->CallActivity(method);
-		}
-		bool CallActivity(const std::string &method, const std::string &a, const std::string &b,
-			const std::string &c) override
-		{
-			return publisher && publisher->CallActivity(method, a, b, c);
-		}
-	} bridge;
+	std::unique_ptr<engine::DesktopPublisher> publisher;
 	std::unique_ptr<engine::ContentLoader> loader;
 };

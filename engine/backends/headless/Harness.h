@@ -105,6 +105,10 @@ public:
 	void PressKey(Key key);
 	/// Focus lost or regained, as the platform reports it between frames.
 	void SetFocus(bool hasFocus);
+	/// Puts a bridge behind the world in place of the one it has. A bridge
+	/// that answers through Messages() can only be made once the harness
+	/// exists; not owned, and it must outlive its use.
+	void UseBridge(NativeBridge &replacement) { world->SetService<NativeBridge>(&replacement); }
 	/// A message from the native layer, delivered before the next frame.
 	void PostNative(const std::string &object, const std::string &method, const std::string &argument);
 

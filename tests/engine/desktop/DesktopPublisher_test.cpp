@@ -31,12 +31,6 @@ public:
 
 class PublisherTest : public ::testing::Test {
 protected:
-	PublisherTest()
-	{
-		Harness::Settings settings;
-		settings.bridge = &publisher;
-		harness = std::make_unique<Harness>(settings);
-	}
 	void SetUp() override
 	{
 		World &world = harness->GetWorld();
@@ -44,24 +38,16 @@ protected:
 		dispatcher = &world.CreateObject("MyADManager").AddComponent<Dispatcher>();
 	}
 
-	// The publisher needs the harness's world, which needs the publisher: a
-	// small forwarding shim breaks the knot.
-	class Forward : public NativeBridge {
-	public:
-		std::unique_ptr<DesktopPublisher> real;
-		bool CallActivity(const std::string &m) override { return real->CallActivity(m); }
-		bool CallActivity(const std::string &m, const std::string &a, const std::string &b, const std::string &c) override
-		{
-			return real->CallActivity(m, a, b, c);
-		}
-	} publisher;
-	std::unique_ptr<Harness> harness;
+	// Before the harness, so it outlives the world that may still ask it.
+	std::unique_ptr<DesktopPublisher> publisher;
+	std::unique_ptr<Harness> harness = std::make_unique<Harness>();
 	Dispatcher *dispatcher = nullptr;
 
 	DesktopPublisher &Make(DesktopPublisherSettings settings = {})
 	{
-		publisher.real = std::make_unique<DesktopPublisher>(harness->GetWorld(), harness->Messages(), settings);
-		return *publisher.real;
+		publisher = std::make_unique<DesktopPublisher>(harness->GetWorld(), harness->Messages(), settings);
+		harness->UseBridge(*publisher);
+		return *publisher;
 	}
 };
 
