@@ -74,24 +74,17 @@ JniBridgeSettings BridgeSettings()
 	return settings;
 }
 
-GameScene::GameScene(JavaVM *vm) : harness(Through(bridge)), world(harness.GetWorld()), store(harness.Store())
+GameScene::GameScene(JavaVM *vm) : world(harness.GetWorld()), store(harness.Store())
 {
 	jni = std::make_unique<JniBridge>(vm, harness.Messages(), BridgeSettings());
-	bridge.real = jni.get();
+	harness.UseBridge(*jni);
 }
 
 GameScene::~GameScene()
 {
 	// The JNI bridge goes before the harness; what the world asks while it
-	// is torn down finds no activity.
-	bridge.real = nullptr;
-}
-
-Harness::Settings GameScene::Through(NativeBridge &native)
-{
-	Harness::Settings settings;
-	settings.bridge = &native;
-	return settings;
+	// is torn down reaches the harness's own recording bridge.
+	harness.UseBridge(harness.Bridge());
 }
 
 void GameScene::Load()

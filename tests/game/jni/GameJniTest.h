@@ -61,21 +61,6 @@ public:
 	static std::string GetButton(int icon);
 
 private:
-	// The harness takes its bridge at construction, before its message
-	// queue exists for the JNI bridge: this forwards, and answers false
-	// while there is no JNI bridge behind it.
-	class LateBridge : public engine::NativeBridge {
-	public:
-		engine::JniBridge *real = nullptr;
-		bool CallActivity(const std::string &method) override { return real && real->CallActivity(method); }
-		bool CallActivity(const std::string &method, const std::string &a, const std::string &b,
-			const std::string &c) override
-		{
-			return real && real->CallActivity(method, a, b, c);
-		}
-	} bridge;
-
-	static engine::Harness::Settings Through(engine::NativeBridge &bridge);
 	engine::GameObject &Control(const std::string &name, engine::GameObject &parent, float y);
 	void Build();
 
