@@ -94,6 +94,12 @@ struct FieldTraits<F, std::enable_if_t<std::is_arithmetic_v<F> || std::is_same_v
 	static nlohmann::json Write(const F &value) { return value; }
 };
 
+/// The values an enum field may take, First to Last; each enum used as a
+/// field says so next to its declaration, so content cannot hold a value
+/// no code handles.
+template <class E>
+struct EnumRange;
+
 template <class F>
 struct FieldTraits<F, std::enable_if_t<std::is_enum_v<F>>> {
 	static constexpr bool HoldsRefs = false;
@@ -101,6 +107,9 @@ struct FieldTraits<F, std::enable_if_t<std::is_enum_v<F>>> {
 	{
 		int raw = 0;
 		FieldTraits<int>::Read(raw, json, context);
+		if(raw < EnumRange<F>::First || raw > EnumRange<F>::Last)
+			throw ContentError("expected " + std::to_string(EnumRange<F>::First) + " to "
+				+ std::to_string(EnumRange<F>::Last) + ", got " + json.dump());
 		value = static_cast<F>(raw);
 	}
 	static nlohmann::json Write(const F &value) { return static_cast<int>(value); }

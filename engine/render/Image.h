@@ -22,6 +22,10 @@
 namespace engine {
 
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+template <>
+struct EnumRange<FillMethod> {
+	static constexpr int First = 0, Last = 3;
+};
 
 class Image : public Component {
 public:

@@ -16,6 +16,10 @@
 namespace engine {
 
 enum class TextAlignment { Left, Center, Right };
+template <>
+struct EnumRange<TextAlignment> {
+	static constexpr int First = 0, Last = 2;
+};
 
 class Text : public Component {
 public:

@@ -41,6 +41,11 @@ enum class WhichColor : std::int32_t {
 	Grey = 8,
 };
 
+template <>
+struct engine::EnumRange<WhichColor> {
+	static constexpr int First = 0, Last = 8;
+};
+
 /// The palette entry a named colour copies, or -1 for the names that have
 /// none.
 int PaletteEntryOf(WhichColor color);

@@ -16,6 +16,17 @@ struct Row {
 	float rate = 1.f;
 };
 
+enum class Mood { Calm, Angry };
+
+} // namespace
+
+template <>
+struct engine::EnumRange<Mood> {
+	static constexpr int First = 0, Last = 1;
+};
+
+namespace {
+
 class Area : public Component {
 public:
 	static constexpr const char *ClassName = "TestArea";
@@ -28,6 +39,7 @@ public:
 			.Field("points", &Area::points)
 			.Field("soldier", &Area::soldier)
 			.Field("rows", &Area::rows)
+			.Field("mood", &Area::mood)
 			.Method("Poke", &Area::Poke)
 			.Method("Give", &Area::Give);
 	}
@@ -38,6 +50,7 @@ public:
 	std::vector<Ref<GameObject>> points;
 	Ref<GameObject> soldier;
 	std::vector<Row> rows;
+	Mood mood = Mood::Calm;
 	int pokes = 0;
 	int given = 0;
 	void Poke() { ++pokes; }
@@ -153,6 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadFiles,
 		BadFile{"WrongKind", R"({"objects": [{"name": "A", "children": [{"name": "B",
 			"components": [{"type": "TestArea", "count": "many"}]}]}]})",
 			"bad.json: A/B: TestArea.count: expected an integer, got \"many\""},
+		BadFile{"EnumOutOfRange", R"({"objects": [{"name": "A", "components": [{"type": "TestArea", "mood": 2}]}]})",
+			"bad.json: A: TestArea.mood: expected 0 to 1, got 2"},
 		BadFile{"MissingPath", R"({"objects": [{"name": "A", "components": [{"type": "TestArea", "label": "A/Gone"}]}]})",
 			"bad.json: A: TestArea.label: no object at path \"A/Gone\""},
 		BadFile{"WrongComponentAtPath",
