@@ -71,4 +71,27 @@ private:
 	JNIEnv *env;
 };
 
+/// The pending exception as "class: message", clearing it; empty when none
+/// is pending.
+inline std::string TakeException(JNIEnv *env)
+{
+	if(!env || !env->ExceptionCheck())
+		return {};
+	Frame frame(env);
+	jthrowable thrown = env->ExceptionOccurred();
+	env->ExceptionClear();
+	jclass throwable = env->FindClass("java/lang/Throwable");
+	auto text = static_cast<jstring>(
+		env->CallObjectMethod(thrown, env->GetMethodID(throwable, "toString", "()Ljava/lang/String;")));
+	if(env->ExceptionCheck())
+	{
+		env->ExceptionClear();
+		return "an exception whose toString() threw";
+	}
+	const char *chars = env->GetStringUTFChars(text, nullptr);
+	std::string description = chars;
+	env->ReleaseStringUTFChars(text, chars);
+	return description;
+}
+
 } // namespace jnitest

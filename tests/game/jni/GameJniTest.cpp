@@ -312,23 +312,7 @@ void GameJniTest::CallActivityClass(const char *method, const std::vector<const 
 
 std::string GameJniTest::TakeException()
 {
-	if(!env || !env->ExceptionCheck())
-		return {};
-	Frame frame(env);
-	jthrowable thrown = env->ExceptionOccurred();
-	env->ExceptionClear();
-	jclass throwable = env->FindClass("java/lang/Throwable");
-	auto text = static_cast<jstring>(
-		env->CallObjectMethod(thrown, env->GetMethodID(throwable, "toString", "()Ljava/lang/String;")));
-	if(env->ExceptionCheck())
-	{
-		env->ExceptionClear();
-		return "an exception whose toString() threw";
-	}
-	const char *chars = env->GetStringUTFChars(text, nullptr);
-	std::string description = chars;
-	env->ReleaseStringUTFChars(text, chars);
-	return description;
+	return jnitest::TakeException(env);
 }
 
 } // namespace gamejni
