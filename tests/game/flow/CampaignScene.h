@@ -39,6 +39,7 @@
 
 #include "engine/backends/headless/Harness.h"
 #include "tests/game/fixtures/AreaLayout.h"
+#include "tests/game/fixtures/SoundSetup.h"
 #include "engine/core/World.h"
 #include "engine/physics/CircleShape.h"
 #include "engine/platform/services/AudioSource.h"
@@ -250,33 +251,7 @@ private:
 			map.maps.push_back(BuildMap(maps, static_cast<int>(m), map));
 	}
 
-	void Sound()
-	{
-		engine::GameObject &soundObject = world.CreateObject("SoundManager");
-		SoundManager &manager = soundObject.AddComponent<SoundManager>();
-		auto source = [&](const char *name) -> engine::AudioSource & {
-			auto &added = world.CreateObject(name, &soundObject).AddComponent<engine::AudioSource>();
-			added.SetClip(std::string("sfx/") + name);
-			return added;
-		};
-		manager.Music = &source("Music");
-		manager.ButtonSound = &source("ButtonSound");
-		manager.DamageSound = &source("DamageSound");
-		manager.FindSoldier = &source("FindSoldier");
-		manager.WarStart = &source("WarStart");
-		manager.Go = &source("Go");
-		engine::GameObject &panel = world.CreateObject("SettingPanel");
-		panel.SetActive(false);
-		manager.SettingPanel = &panel;
-		auto face = [&](const char *name) -> engine::Image & {
-			return world.CreateObject(name, &panel).AddComponent<engine::Image>();
-		};
-		manager.MusicBtnImg = &face("MusicBtn");
-		manager.SoundBtnImg = &face("SoundBtn");
-		manager.VibrateBtnImg = &face("VibrateBtn");
-		manager.OnButtonSprite = "ui/on";
-		manager.OffButtonSprite = "ui/off";
-	}
+	void Sound() { fixture::BuildSoundManager(world); }
 
 	engine::GameObject &Panel(const std::string &name, engine::GameObject &parent, bool shown)
 	{
