@@ -55,6 +55,14 @@ UIFrame UIRect::Frame() const
 	return FrameOf(Owner(), canvas.Owner(), canvas.Size());
 }
 
+UIFrame UIRect::ParentFrame() const
+{
+	const Canvas &canvas = GetCanvas();
+	if(&Owner() == &canvas.Owner())
+		return UIFrame::Root(canvas.Size());
+	return FrameOf(*Owner().Parent(), canvas.Owner(), canvas.Size());
+}
+
 Rect UIRect::ScreenRect() const
 {
 	const Canvas &canvas = GetCanvas();

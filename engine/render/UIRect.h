@@ -70,6 +70,9 @@ public:
 	/// The frame this object's rect lives in. GameError when the object is
 	/// not under a Canvas.
 	UIFrame Frame() const;
+	/// The frame anchoredPosition is measured in: the parent's frame, or the
+	/// canvas's own.
+	UIFrame ParentFrame() const;
 	/// Canvas units (origin bottom-left, y up), with every scale applied.
 	Rect CanvasRect() const { return Frame().CanvasRect(); }
 	/// Screen pixels (min is the top-left corner).

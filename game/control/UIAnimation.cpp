@@ -15,28 +15,13 @@ constexpr float GlideTime = 1.f;
 constexpr float TapScale = 1.2f;
 constexpr float TapLeg = .3f;
 
-// The frame anchoredPosition is measured in: the nearest object at or above
-// the parent that has a UIRect, or the canvas itself.
-engine::UIFrame ParentFrame(const engine::UIRect &rect)
-{
-	const engine::Canvas &canvas = rect.GetCanvas();
-	for(const engine::GameObject *at = rect.Owner().Parent(); at; at = at->Parent())
-	{
-		if(const auto *parentRect = at->TryGet<engine::UIRect>())
-			return parentRect->Frame();
-		if(at == &canvas.Owner())
-			break;
-	}
-	return engine::UIFrame::Root(canvas.Size());
-}
-
 // The anchoredPosition that puts the element's pivot on a screen pixel,
 // whatever its anchors and however its parents are laid out and scaled.
 engine::Vec2 AnchoredAt(const engine::UIRect &rect, engine::Vec3 screenPixels)
 {
 	engine::Vec2 wanted = rect.GetCanvas().ScreenToCanvas(screenPixels.XY());
 	engine::Vec2 now = rect.Frame().offset;
-	engine::Vec2 scale = ParentFrame(rect).scale;
+	engine::Vec2 scale = rect.ParentFrame().scale;
 	engine::Require(scale.x != 0.f && scale.y != 0.f,
 		"finger \"" + rect.Owner().Path() + "\" sits in a container of zero scale");
 	return rect.anchoredPosition + engine::Vec2{(wanted.x - now.x) / scale.x, (wanted.y - now.y) / scale.y};

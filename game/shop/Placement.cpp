@@ -4,25 +4,6 @@
 
 namespace placement {
 
-namespace {
-
-// The frame anchoredPosition is measured in: the nearest object above with
-// a UIRect, or the canvas itself.
-engine::UIFrame ParentFrame(const engine::UIRect &rect)
-{
-	const engine::Canvas &canvas = rect.GetCanvas();
-	for(const engine::GameObject *at = rect.Owner().Parent(); at; at = at->Parent())
-	{
-		if(const auto *parentRect = at->TryGet<engine::UIRect>())
-			return parentRect->Frame();
-		if(at == &canvas.Owner())
-			break;
-	}
-	return engine::UIFrame::Root(canvas.Size());
-}
-
-} // namespace
-
 engine::Vec2 PlaceOf(const engine::GameObject &object)
 {
 	if(const auto *rect = object.TryGet<engine::UIRect>())
@@ -39,7 +20,7 @@ void PlaceAt(engine::GameObject &object, engine::Vec2 point)
 		return;
 	}
 	engine::Vec2 now = rect->Frame().offset;
-	engine::Vec2 scale = ParentFrame(*rect).scale;
+	engine::Vec2 scale = rect->ParentFrame().scale;
 	engine::Require(scale.x != 0.f && scale.y != 0.f,
 		"\"" + object.Path() + "\" sits in a container of zero scale and cannot be placed");
 	rect->anchoredPosition += engine::Vec2{(point.x - now.x) / scale.x, (point.y - now.y) / scale.y};
