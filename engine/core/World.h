@@ -167,6 +167,8 @@ private:
 	};
 
 	static void LogFailure(const Component *component, const GameObject *object, const char *what, const char *message);
+	template <class F>
+	bool GuardFor(const Component *component, const GameObject *object, const char *what, F &action);
 
 	void AwakeComponent(Component &component);
 	void EnableComponent(Component &component);
@@ -221,20 +223,17 @@ private:
 template <class F>
 bool World::Guard(const Component *component, const char *what, F &&action)
 {
-	try
-	{
-		action();
-		return true;
-	}
-	catch(const std::exception &error)
-	{
-		LogFailure(component, nullptr, what, error.what());
-	}
-	return false;
+	return GuardFor(component, nullptr, what, action);
 }
 
 template <class F>
 bool World::GuardObject(const GameObject *object, const char *what, F &&action)
+{
+	return GuardFor(nullptr, object, what, action);
+}
+
+template <class F>
+bool World::GuardFor(const Component *component, const GameObject *object, const char *what, F &action)
 {
 	try
 	{
@@ -243,7 +242,7 @@ bool World::GuardObject(const GameObject *object, const char *what, F &&action)
 	}
 	catch(const std::exception &error)
 	{
-		LogFailure(nullptr, object, what, error.what());
+		LogFailure(component, object, what, error.what());
 	}
 	return false;
 }
