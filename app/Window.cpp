@@ -90,11 +90,13 @@ int RunWindow(const Options &options)
 	}
 
 	bool screenshotFailed = false;
-	window->Run(world, harness.GetInput(), [&](double seconds) {
+	window->Run(world, harness.GetInput(), [&](double) {
 		harness.Messages().Deliver(world);
 		if(script)
 			script->Apply(harness);
-		if(options.seconds > 0. && seconds >= options.seconds)
+		// Game seconds, as headless and the input file count them: a slow
+		// frame or a pause must not move the screenshot to another moment.
+		if(options.seconds > 0. && world.GetTime().time >= options.seconds)
 		{
 			if(!options.screenshot.empty())
 			{
