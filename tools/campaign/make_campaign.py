@@ -40,21 +40,41 @@ def levels_in_map(m):
     return 3 if m % 7 in SHORT_MAPS else 4
 
 
+LEVEL_COUNT = sum(levels_in_map(m) for m in range(MAP_COUNT))
+
+# (overall index of the last level, sides) for each run of levels with the
+# same number of sides; the levels after the last run have 7.
+SIDE_RUNS = ((3, 2), (11, 3), (27, 4), (47, 5), (71, 6))
+MOST_SIDES = 7
+
+
+def side_run(level):
+    """(first, last, sides) of the run of levels the level belongs to."""
+    first = 0
+    for last, sides in SIDE_RUNS:
+        if level <= last:
+            return first, last, sides
+        first = last + 1
+    return first, LEVEL_COUNT - 1, MOST_SIDES
+
+
 def sides_at(level):
     """Sides (the player and the opponents) of the level with this overall
     index. Two sides never attack on their own (an opponent discovers only
     itself), which makes the first levels gentle; from the fifth level on
     every opponent has neighbours to attack."""
-    for last, sides in ((3, 2), (11, 3), (27, 4), (47, 5), (71, 6)):
-        if level <= last:
-            return sides
-    return 7
+    return side_run(level)[2]
 
 
 def areas_at(level, sides):
-    """Areas grow along the campaign, and with the sides: every area's
-    discovery needs sides - 1 areas near it (itself among them)."""
-    return min(13, max(2 * sides - 1, 4 + (level * 8 + 50) // 99))
+    """Areas grow with the sides: every area's discovery needs sides - 1
+    areas near it (itself among them). The second half of each run of equal
+    sides has one neutral area more; without it the matches grew shorter
+    along the run (the player's upgrades outgrow the tuning rows) until the
+    next opponent came."""
+    first, last, _ = side_run(level)
+    extra = 1 if 2 * level > first + last else 0
+    return min(13, max(4, 2 * sides - 1 + extra))
 
 
 # --- geometry (world units) -----------------------------------------------------
@@ -153,6 +173,12 @@ def tuning_row(m):
 
 # --- level layout ---------------------------------------------------------------
 
+# Level number (as the player counts, from 1) -> how many settling layouts to
+# pass over. The bot's matches on these levels ran far longer or shorter than
+# on their neighbours (tools/balance, docs/balance.md); a later layout of the
+# same size plays in line with the campaign.
+LAYOUT_SKIPS = {5: 4, 14: 6, 20: 6, 21: 2, 23: 1, 29: 2, 52: 1, 58: 5, 59: 6, 61: 4, 63: 2, 67: 5, 72: 2, 93: 2, 96: 3, 97: 5}
+
 
 def slots():
     out = []
@@ -185,11 +211,15 @@ def settle_seconds(sites, sides):
 def place_areas(level, count, sides):
     """Area centres (exact to 0.01) in side order: the player's start, one per
     opponent, then the neutral areas. The first layout of the level's own
-    sequence whose discovery settles in time is taken."""
+    sequence whose discovery settles in time is taken, or a later one for
+    the levels of LAYOUT_SKIPS."""
+    skip = LAYOUT_SKIPS.get(level + 1, 0)
     for attempt in range(100):
         sites = layout(random.Random(7919 * (level + 1) + attempt), count, sides)
         if settle_seconds([(float(x), float(y)) for x, y in sites], sides) <= SETTLE_SECONDS:
-            return sites
+            if skip == 0:
+                return sites
+            skip -= 1
     raise RuntimeError("level %d: no layout settles its discovery in time" % level)
 
 
