@@ -1,5 +1,6 @@
 #include "app/AutoPlayer.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/Button.h"
 #include "game/battle/EmptyArea.h"
 #include "game/battle/SpawnSoldier.h"
@@ -10,6 +11,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -39,6 +43,28 @@ std::vector<AreaView> LevelAreas()
 			areas.push_back({&object, neutral->FirstSoldierCount, false});
 	}
 	return areas;
+}
+
+struct Memory {
+	long resident = 0;
+	long peak = 0;
+};
+
+// The process's resident and peak resident memory in kB, as the kernel
+// counts it; zeros where there is no /proc.
+Memory ResidentMemory()
+{
+	Memory memory;
+	std::ifstream status("/proc/self/status");
+	std::string line;
+	while(std::getline(status, line))
+	{
+		if(line.rfind("VmRSS:", 0) == 0)
+			memory.resident = std::atol(line.c_str() + 6);
+		else if(line.rfind("VmHWM:", 0) == 0)
+			memory.peak = std::atol(line.c_str() + 6);
+	}
+	return memory;
 }
 
 } // namespace
@@ -238,8 +264,15 @@ bool AutoPlayer::Run(long maxFrames)
 			resultScene = harness.GetWorld().LoadCount();
 			sawResultReload = false;
 		}
-		if(harness.GetWorld().LoadCount() != resultScene)
+		if(!sawResultReload && harness.GetWorld().LoadCount() != resultScene)
+		{
 			sawResultReload = true;
+			// With the match's scene gone, for the memory benchmark: a long
+			// run must not grow match by match.
+			if(const Memory memory = ResidentMemory(); memory.resident > 0 && !matches.empty())
+				engine::Log().info("bot: after match {} (level {}) and its reload, {} kB resident, {} kB at most",
+					matches.size(), matches.back().level, memory.resident, memory.peak);
+		}
 		if(AnswerPanels())
 			continue;
 		if(ui && !ui->IsGameStart && !inMatch)

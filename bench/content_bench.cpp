@@ -3,12 +3,14 @@
 // reload is the teardown, the build of every object and the wake). The goal
 // for a reload is under 20 ms in a release build. The parse and the first
 // frame after a reload are measured apart, to show where the time goes.
+#include "bench/HeapCount.h"
 #include "engine/backends/headless/Harness.h"
 #include "engine/content/ContentLoader.h"
 #include "game/framework/RegisterGame.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -78,9 +80,12 @@ void ReloadGameScene(benchmark::State &state)
 	engine::ContentLoader loader(Content());
 	harness.GetWorld().LoadScene(loader.Scene("scene.json"));
 	harness.Step();
+	const std::uint64_t before = bench::HeapAllocations();
 	for(auto _ : state)
 		harness.GetWorld().ReloadScene();
+	const auto reloads = static_cast<double>(state.iterations());
 	state.counters["objects"] = static_cast<double>(CountObjects(harness.GetWorld()));
+	state.counters["allocs_per_reload"] = static_cast<double>(bench::HeapAllocations() - before) / reloads;
 }
 BENCHMARK(ReloadGameScene)->Unit(benchmark::kMillisecond);
 

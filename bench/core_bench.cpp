@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <vector>
+
 using namespace engine;
 
 namespace {
@@ -61,6 +64,37 @@ void StartAndResumeRoutines(benchmark::State &state)
 	state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(StartAndResumeRoutines)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The start alone: a routine runs to its first wait and joins the
+// schedule. Hosts: one host with all of them, or one host each (the
+// game's areas host a few routines apiece).
+template <bool OneHost>
+void StartRoutines(benchmark::State &state)
+{
+	const int count = static_cast<int>(state.range(0));
+	for(auto _ : state)
+	{
+		state.PauseTiming();
+		auto world = std::make_unique<World>();
+		std::vector<Ticker *> hosts;
+		for(int i = 0; i < (OneHost ? 1 : count); ++i)
+			hosts.push_back(&world->CreateObject("host").AddComponent<Ticker>());
+		state.ResumeTiming();
+		for(int i = 0; i < count; ++i)
+		{
+			Ticker &host = *hosts[OneHost ? 0 : static_cast<std::size_t>(i)];
+			host.StartRoutine(host.Tick());
+		}
+		state.PauseTiming();
+		world.reset();
+		state.ResumeTiming();
+	}
+	state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK_TEMPLATE(StartRoutines, true)->Name("StartRoutines/one_host")->Arg(1000)->Arg(10000)
+	->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(StartRoutines, false)->Name("StartRoutines/host_each")->Arg(1000)->Arg(10000)
+	->Unit(benchmark::kMicrosecond);
 
 void InstantiateTemplate(benchmark::State &state)
 {

@@ -4,6 +4,7 @@
 // grid and an enter-pair diff). Both run in lockstep on identical data, so
 // they must find the same number of enters; the counters give ms per fixed
 // step for each and their ratio.
+#include "bench/BareTriggers.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 
@@ -129,158 +130,33 @@ struct EngineSide {
 // --- The reference: plain arrays, a uniform grid, an enter-pair diff -----------
 
 struct Reference {
-	Scene s;
-	std::uint32_t meets[32];
-	float cell = 2.f * SoldierRadius * 1.001f;
-	// A circle as the pair loop reads it, copied into cell order.
-	struct Packed {
-		float x, y, r;
-		std::uint32_t meets, bit, id;
-	};
-	std::vector<std::uint32_t> smallIds, largeIds, cellStart, cellOf;
-	std::vector<Packed> packed;
-	std::vector<std::uint64_t> current, previous, scratch;
-	std::vector<std::uint32_t> counts;
-	std::vector<std::uint32_t> enteredBy; // enters per circle
-	std::uint64_t enters = 0;
-	int cols = 0, rows = 0;
-	float minX = 0.f, minY = 0.f;
+	std::vector<float> vx, vy;
+	std::vector<std::uint32_t> moving;
+	float half = 0.f;
+	bench::BareTriggers triggers;
 
-	explicit Reference(const Scene &scene) : s(scene)
+	explicit Reference(const Scene &scene) : vx(scene.vx), vy(scene.vy), half(scene.half)
 	{
-		std::fill(std::begin(meets), std::end(meets), 0xFFFFFFFFu);
-		meets[StreamA] &= ~(1u << StreamA);
-		meets[StreamB] &= ~(1u << StreamB);
-		enteredBy.assign(s.x.size(), 0);
-		for(std::uint32_t i = 0; i < s.x.size(); ++i)
-			(s.r[i] > SoldierRadius ? largeIds : smallIds).push_back(i);
-	}
-
-	Packed Pack(std::uint32_t i) const
-	{
-		return {s.x[i], s.y[i], s.r[i], meets[s.layer[i]], 1u << s.layer[i], i};
-	}
-	void Test(const Packed &a, const Packed &b)
-	{
-		const float dx = a.x - b.x, dy = a.y - b.y, sum = a.r + b.r;
-		if(dx * dx + dy * dy < sum * sum && (a.meets & b.bit))
-			current.push_back(a.id < b.id ? (std::uint64_t{a.id} << 32) | b.id : (std::uint64_t{b.id} << 32) | a.id);
+		triggers.SetLayersCollide(StreamA, StreamA, false);
+		triggers.SetLayersCollide(StreamB, StreamB, false);
+		triggers.SetSmallRadius(SoldierRadius);
+		triggers.x = scene.x;
+		triggers.y = scene.y;
+		triggers.r = scene.r;
+		triggers.layer = scene.layer;
+		for(std::uint32_t i = 0; i < scene.x.size(); ++i)
+			if(scene.layer[i] != Areas)
+				moving.push_back(i);
 	}
 
 	void Step()
 	{
-		const float half = s.half;
-		for(std::uint32_t i : smallIds)
+		for(std::uint32_t i : moving)
 		{
-			s.x[i] = Wrap(s.x[i] + s.vx[i] * Dt, half);
-			s.y[i] = Wrap(s.y[i] + s.vy[i] * Dt, half);
+			triggers.x[i] = Wrap(triggers.x[i] + vx[i] * Dt, half);
+			triggers.y[i] = Wrap(triggers.y[i] + vy[i] * Dt, half);
 		}
-		// Grid of the small circles: a counting sort by cell.
-		minX = minY = 1e30f;
-		float maxX = -1e30f, maxY = -1e30f;
-		for(std::uint32_t i : smallIds)
-		{
-			minX = std::min(minX, s.x[i]);
-			maxX = std::max(maxX, s.x[i]);
-			minY = std::min(minY, s.y[i]);
-			maxY = std::max(maxY, s.y[i]);
-		}
-		cols = static_cast<int>((maxX - minX) / cell) + 1;
-		rows = static_cast<int>((maxY - minY) / cell) + 1;
-		const std::size_t cells = static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows);
-		cellStart.assign(cells + 1, 0);
-		cellOf.resize(smallIds.size());
-		for(std::size_t k = 0; k < smallIds.size(); ++k)
-		{
-			const std::uint32_t i = smallIds[k];
-			const int cx = std::min(static_cast<int>((s.x[i] - minX) / cell), cols - 1);
-			const int cy = std::min(static_cast<int>((s.y[i] - minY) / cell), rows - 1);
-			cellOf[k] = static_cast<std::uint32_t>(cy * cols + cx);
-			++cellStart[cellOf[k] + 1];
-		}
-		for(std::size_t c = 0; c < cells; ++c)
-			cellStart[c + 1] += cellStart[c];
-		packed.resize(smallIds.size());
-		for(std::size_t k = 0; k < smallIds.size(); ++k)
-			packed[cellStart[cellOf[k]]++] = Pack(smallIds[k]);
-		for(std::size_t c = cells; c > 0; --c)
-			cellStart[c] = cellStart[c - 1];
-		cellStart[0] = 0;
-
-		current.clear();
-		for(int cy = 0; cy < rows; ++cy)
-			for(int cx = 0; cx < cols; ++cx)
-			{
-				const std::uint32_t c = static_cast<std::uint32_t>(cy * cols + cx);
-				const std::uint32_t end = cellStart[c + 1];
-				const std::uint32_t sideEnd = cx + 1 < cols ? cellStart[c + 2] : end;
-				std::uint32_t belowBegin = 0, belowEnd = 0;
-				if(cy + 1 < rows)
-				{
-					belowBegin = cellStart[static_cast<std::uint32_t>((cy + 1) * cols + std::max(cx - 1, 0))];
-					belowEnd = cellStart[static_cast<std::uint32_t>((cy + 1) * cols + std::min(cx + 1, cols - 1)) + 1];
-				}
-				for(std::uint32_t i = cellStart[c]; i < end; ++i)
-				{
-					const Packed a = packed[i];
-					for(std::uint32_t j = i + 1; j < sideEnd; ++j)
-						Test(a, packed[j]);
-					for(std::uint32_t j = belowBegin; j < belowEnd; ++j)
-						Test(a, packed[j]);
-				}
-			}
-		// Areas: against each other, and against the cells under their box.
-		for(std::size_t a = 0; a < largeIds.size(); ++a)
-		{
-			const std::uint32_t i = largeIds[a];
-			const Packed area = Pack(i);
-			for(std::size_t b = a + 1; b < largeIds.size(); ++b)
-				Test(area, Pack(largeIds[b]));
-			const float reach = s.r[i] + SoldierRadius;
-			const int x0 = std::max(static_cast<int>(std::floor((s.x[i] - reach - minX) / cell)), 0);
-			const int x1 = std::min(static_cast<int>(std::floor((s.x[i] + reach - minX) / cell)), cols - 1);
-			const int y0 = std::max(static_cast<int>(std::floor((s.y[i] - reach - minY) / cell)), 0);
-			const int y1 = std::min(static_cast<int>(std::floor((s.y[i] + reach - minY) / cell)), rows - 1);
-			for(int cy = y0; cy <= y1; ++cy)
-				for(std::uint32_t j = cellStart[static_cast<std::uint32_t>(cy * cols + x0)];
-					j < cellStart[static_cast<std::uint32_t>(cy * cols + x1) + 1]; ++j)
-					Test(area, packed[j]);
-		}
-
-		// Sort the keys (radix on the bits the ids use) and diff.
-		int bits = 1;
-		while((std::size_t{1} << bits) < s.x.size())
-			++bits;
-		const std::uint64_t low = (std::uint64_t{1} << bits) - 1;
-		scratch.resize(current.size());
-		counts.resize(2048);
-		auto *from = &current, *to = &scratch;
-		for(int shift = 0; shift < 2 * bits; shift += 11)
-		{
-			std::fill(counts.begin(), counts.end(), 0u);
-			for(std::uint64_t k : *from)
-				++counts[((((k >> 32) << bits) | (k & low)) >> shift) & 2047u];
-			std::uint32_t sum = 0;
-			for(std::uint32_t &c : counts)
-				sum += std::exchange(c, sum);
-			for(std::uint64_t k : *from)
-				(*to)[counts[((((k >> 32) << bits) | (k & low)) >> shift) & 2047u]++] = k;
-			std::swap(from, to);
-		}
-		if(from != &current)
-			current.swap(scratch);
-		std::size_t p = 0;
-		for(std::uint64_t key : current)
-		{
-			while(p < previous.size() && previous[p] < key)
-				++p;
-			if(p < previous.size() && previous[p] == key)
-				continue;
-			++enteredBy[key >> 32];
-			++enteredBy[key & 0xFFFFFFFFu];
-			enters += 2;
-		}
-		previous.swap(current);
+		triggers.Step();
 	}
 };
 
@@ -298,7 +174,7 @@ void CrossingStreams(benchmark::State &state)
 		reference.Step();
 	}
 	EnterCounter::enters = 0;
-	reference.enters = 0;
+	reference.triggers.ResetEnters();
 
 	using Clock = std::chrono::steady_clock;
 	Clock::duration engineTime{}, referenceTime{};
@@ -314,8 +190,9 @@ void CrossingStreams(benchmark::State &state)
 		referenceTime += t2 - t1;
 		++steps;
 	}
-	// Identical inputs and arithmetic: the same enters, or the run is void.
-	if(EnterCounter::enters != reference.enters)
+	// Identical inputs and arithmetic: the same enters (each heard by both
+	// objects of the pair), or the run is void.
+	if(EnterCounter::enters != 2 * reference.triggers.Enters())
 	{
 		state.SkipWithError("the engine and the reference disagree on the enters");
 		return;
@@ -326,7 +203,7 @@ void CrossingStreams(benchmark::State &state)
 	state.counters["reference_ms"] = referenceMs;
 	state.counters["ratio"] = engineMs / referenceMs;
 	state.counters["pairs"] = static_cast<double>(engineSide.physics.PairCount());
-	state.counters["enters_per_step"] = static_cast<double>(reference.enters) / 2.0 / static_cast<double>(steps);
+	state.counters["enters_per_step"] = static_cast<double>(reference.triggers.Enters()) / static_cast<double>(steps);
 	state.counters["cell"] = engineSide.physics.CellSize();
 }
 BENCHMARK(CrossingStreams)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -2,20 +2,59 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <fstream>
-#include <set>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 namespace engine {
 
 namespace {
 
-const std::set<std::string> objectKeys = {"include", "name", "tag", "layer", "active", "position", "rotation", "scale", "keep",
-	"prefab", "components", "children", "overrides"};
+// The keys of one object entry, found in a single pass over it: a scene
+// reload reads every entry of the game scene again, and a look-up per key
+// would search the entry a dozen times.
+struct ObjectKeys {
+	using Json = nlohmann::json;
+	const Json *include = nullptr, *name = nullptr, *tag = nullptr, *layer = nullptr, *active = nullptr,
+		*position = nullptr, *rotation = nullptr, *scale = nullptr, *keep = nullptr, *prefab = nullptr,
+		*components = nullptr, *children = nullptr, *overrides = nullptr;
+	/// The first key (in the entry's order) that is none of these.
+	const std::string *unknown = nullptr;
+
+	explicit ObjectKeys(const Json &json)
+	{
+		static const std::pair<std::string_view, const Json *ObjectKeys::*> known[] = {{"include", &ObjectKeys::include},
+			{"name", &ObjectKeys::name}, {"tag", &ObjectKeys::tag}, {"layer", &ObjectKeys::layer},
+			{"active", &ObjectKeys::active}, {"position", &ObjectKeys::position}, {"rotation", &ObjectKeys::rotation},
+			{"scale", &ObjectKeys::scale}, {"keep", &ObjectKeys::keep}, {"prefab", &ObjectKeys::prefab},
+			{"components", &ObjectKeys::components}, {"children", &ObjectKeys::children},
+			{"overrides", &ObjectKeys::overrides}};
+		for(auto it = json.begin(); it != json.end(); ++it)
+		{
+			const std::string &key = it.key();
+			auto found = std::find_if(std::begin(known), std::end(known), [&](const auto &entry) { return entry.first == key; });
+			if(found != std::end(known))
+				this->*(found->second) = &it.value();
+			else if(!unknown)
+				unknown = &key;
+		}
+	}
+};
 
 std::string Quote(const std::string &text)
 {
 	return "\"" + text + "\"";
+}
+
+// "parent/child" in one allocation; every object of a load has a path.
+std::string Join(const std::string &parent, const std::string &child)
+{
+	std::string path;
+	path.reserve(parent.size() + 1 + child.size());
+	path.append(parent).append("/").append(child);
+	return path;
 }
 
 } // namespace
@@ -43,26 +82,26 @@ public:
 	{
 		if(!json.is_object())
 			Fail("an object entry must be a JSON object");
-		if(json.contains("include"))
+		const ObjectKeys keys(json);
+		if(keys.include)
 			return Include(json, parent, asTemplate, parentPath);
-		if(!json.contains("name") || !json["name"].is_string() || json["name"].get<std::string>().empty())
+		if(!keys.name || !keys.name->is_string() || keys.name->get_ref<const std::string &>().empty())
 		{
 			where = parentPath;
 			Fail("every object needs a \"name\" text");
 		}
-		std::string name = json["name"].get<std::string>();
-		std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+		const std::string &name = keys.name->get_ref<const std::string &>();
+		std::string path = parentPath.empty() ? name : Join(parentPath, name);
 		where = path;
-		for(const auto &[key, value] : json.items())
-			if(!objectKeys.count(key))
-				Fail("unknown key " + Quote(key));
+		if(keys.unknown)
+			Fail("unknown key " + Quote(*keys.unknown));
 
 		GameObject *object = nullptr;
-		if(json.contains("prefab"))
+		if(keys.prefab)
 		{
-			if(!json["prefab"].is_string())
+			if(!keys.prefab->is_string())
 				Fail("\"prefab\" names a prefab template");
-			GameObject *original = Template(json["prefab"].get<std::string>());
+			GameObject *original = Template(keys.prefab->get_ref<const std::string &>());
 			object = &world.Instantiate(*original, original->LocalPosition(), parent);
 			object->SetName(name);
 		}
@@ -73,41 +112,41 @@ public:
 
 		try
 		{
-			if(json.contains("tag"))
-				object->SetTag(Read<std::string>(json["tag"], "tag"));
-			if(json.contains("layer"))
-				object->SetLayer(Read<int>(json["layer"], "layer"));
-			if(json.contains("position"))
-				object->SetLocalPosition(Read<Vec3>(json["position"], "position"));
-			if(json.contains("rotation"))
-				object->SetLocalRotation(Read<float>(json["rotation"], "rotation"));
-			if(json.contains("scale"))
-				object->SetLocalScale(Read<Vec3>(json["scale"], "scale"));
+			if(keys.tag)
+				object->SetTag(Read<std::string>(*keys.tag, "tag"));
+			if(keys.layer)
+				object->SetLayer(Read<int>(*keys.layer, "layer"));
+			if(keys.position)
+				object->SetLocalPosition(Read<Vec3>(*keys.position, "position"));
+			if(keys.rotation)
+				object->SetLocalRotation(Read<float>(*keys.rotation, "rotation"));
+			if(keys.scale)
+				object->SetLocalScale(Read<Vec3>(*keys.scale, "scale"));
 		}
 		catch(const GameError &error)
 		{
 			Fail(error.what());
 		}
-		if(json.contains("components"))
+		if(keys.components)
 		{
-			if(!json["components"].is_array())
+			if(!keys.components->is_array())
 				Fail("\"components\" must be an array");
-			for(const auto &entry : json["components"])
+			for(const auto &entry : *keys.components)
 				Components(*object, entry, path);
 		}
-		if(json.contains("overrides"))
-			Overrides(*object, json["overrides"], path);
-		if(json.contains("children"))
+		if(keys.overrides)
+			Overrides(*object, *keys.overrides, path);
+		if(keys.children)
 		{
-			if(!json["children"].is_array())
+			if(!keys.children->is_array())
 				Fail("\"children\" must be an array");
-			for(const auto &child : json["children"])
+			for(const auto &child : *keys.children)
 				Object(child, object, false, path);
 		}
 		where = path;
-		if(json.contains("active") && !Read<bool>(json["active"], "active"))
+		if(keys.active && !Read<bool>(*keys.active, "active"))
 			object->SetActive(false);
-		if(json.contains("keep") && Read<bool>(json["keep"], "keep"))
+		if(keys.keep && Read<bool>(*keys.keep, "keep"))
 		{
 			if(parent)
 				Fail("only a root object can be kept across loads");
@@ -159,20 +198,23 @@ public:
 			if(!target)
 				Fail("override path " + Quote(relative) + " finds no object");
 			for(const auto &component : entry["components"])
-				Components(*target, component, path + "/" + relative);
+				Components(*target, component, Join(path, relative));
 		}
 	}
 
 	void Components(GameObject &object, const nlohmann::json &entry, const std::string &path)
 	{
 		where = path;
-		if(!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+		const auto typeEntry = entry.is_object() ? entry.find("type") : entry.end();
+		if(typeEntry == entry.end() || !typeEntry->is_string())
 			Fail("a component entry needs a \"type\" text");
-		std::string type = entry["type"].get<std::string>();
+		const std::string &type = typeEntry->get_ref<const std::string &>();
 		const ClassInfo *info = Registry::Global().Find(type);
 		if(!info)
 			Fail("unknown component type " + Quote(type));
-		where = path + ": " + type;
+		// Built in place, reusing the text's room: this runs for every field
+		// of every object of a scene load.
+		where.assign(path).append(": ").append(type);
 		// A prefab copy already carries its components; data then only sets
 		// their fields.
 		Component *component = object.TryGet(*info);
@@ -186,7 +228,7 @@ public:
 		{
 			if(key == "type")
 				continue;
-			where = path + ": " + type + "." + key;
+			where.assign(path).append(": ").append(type).append(".").append(key);
 			if(key == "enabled")
 			{
 				component->SetEnabled(Read<bool>(value, "enabled"));

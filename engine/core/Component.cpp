@@ -10,7 +10,8 @@ Component::Component() : id(Slots::Acquire(this))
 {
 }
 
-Component::Component(const Component &other) : id(Slots::Acquire(this)), enabled(other.enabled)
+Component::Component(const Component &other)
+	: id(Slots::Acquire(this)), enabled(other.enabled), idleSteps(other.idleSteps)
 {
 }
 
@@ -34,6 +35,27 @@ std::string Component::LogName() const
 {
 	std::string text = owner ? owner->Path() : std::string("(detached)");
 	return text + ":" + (info ? info->name : std::string("?"));
+}
+
+void Component::Update()
+{
+	Idle(World::UpdateStep);
+}
+
+void Component::FixedUpdate()
+{
+	Idle(World::FixedUpdateStep);
+}
+
+void Component::LateUpdate()
+{
+	Idle(World::LateUpdateStep);
+}
+
+void Component::Idle(std::uint8_t step)
+{
+	idleSteps |= static_cast<std::uint8_t>(1u << step);
+	GetWorld().StepIdle();
 }
 
 void Component::SetEnabled(bool value)

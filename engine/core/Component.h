@@ -82,9 +82,12 @@ protected:
 	virtual void Awake() {}
 	virtual void OnEnable() {}
 	virtual void Start() {}
-	virtual void Update() {}
-	virtual void FixedUpdate() {}
-	virtual void LateUpdate() {}
+	// The defaults of the three steps tell the world that this class has no
+	// such step, and the world stops calling it for this component; an
+	// override must therefore never call them.
+	virtual void Update();
+	virtual void FixedUpdate();
+	virtual void LateUpdate();
 	virtual void OnDisable() {}
 	virtual void OnDestroy() {}
 
@@ -93,6 +96,8 @@ private:
 	friend class GameObject;
 
 	void StopRoutinesForTeardown();
+	/// A base step ran: the class does not override it.
+	void Idle(std::uint8_t step);
 
 	GameObject *owner = nullptr;
 	const ClassInfo *info = nullptr;
@@ -104,7 +109,10 @@ private:
 	bool enableCalled = false;
 	bool destroying = false;
 	bool inUpdateList = false;
+	/// The steps (bits by World::CallbackStep) its class leaves empty.
+	std::uint8_t idleSteps = 0;
 	std::vector<std::shared_ptr<RoutineState>> routines;
+	std::size_t routineSweepAt = 8;
 };
 
 } // namespace engine

@@ -169,16 +169,20 @@ void GameObject::SetParent(GameObject *newParent, bool keepWorld)
 {
 	if(newParent == parent)
 		return;
-	Require(newParent != this && !(newParent && newParent->IsDescendantOf(*this)),
-		"cannot move \"" + Path() + "\" under itself");
-	Require(!newParent || newParent->dormant == dormant, "cannot move \"" + Path() + "\" between a template and the scene");
+	// The checks come before their messages: every copy of a prefab placed
+	// under a parent passes through here.
+	if(newParent == this || (newParent && newParent->IsDescendantOf(*this)))
+		throw GameError("cannot move \"" + Path() + "\" under itself");
+	if(newParent && newParent->dormant != dormant)
+		throw GameError("cannot move \"" + Path() + "\" between a template and the scene");
 
 	Vec3 position = Position();
 	float rotation = Rotation();
 	Vec3 scale = LossyScale();
 
+	// From the back: an object moved is most often the one just made.
 	auto &from = world->SiblingsOf(*this);
-	auto it = std::find_if(from.begin(), from.end(), [this](const auto &p) { return p.get() == this; });
+	auto it = std::find_if(from.rbegin(), from.rend(), [this](const auto &p) { return p.get() == this; }).base() - 1;
 	auto self = std::move(*it);
 	from.erase(it);
 	auto &to = newParent ? newParent->children : (dormant ? world->templates : world->roots);

@@ -64,7 +64,8 @@ const MethodInfo *ClassInfo::FindMethod(std::string_view methodName) const
 const MethodInfo &ClassInfo::RequireMethod(std::string_view methodName) const
 {
 	const MethodInfo *method = FindMethod(methodName);
-	Require(method != nullptr, "class " + name + " has no method named \"" + std::string(methodName) + "\"");
+	if(!method)
+		throw GameError("class " + name + " has no method named \"" + std::string(methodName) + "\"");
 	return *method;
 }
 

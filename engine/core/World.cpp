@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace engine {
 
@@ -89,8 +88,23 @@ GameObject &World::Instantiate(const GameObject &original, GameObject *parent)
 GameObject &World::Instantiate(const GameObject &original, Vec3 position, GameObject *parent)
 {
 	Require(!parent || !parent->dormant, "cannot instantiate under a template");
-	std::unordered_map<std::uint64_t, Slots::Id> copies;
+	// Source handle to copy handle, as a vector sorted once the tree is
+	// copied: a scene load instantiates thousands of small trees, and a hash
+	// map would allocate a node per entry.
+	std::vector<std::pair<std::uint64_t, Slots::Id>> copies;
 	std::vector<std::pair<const Component *, Component *>> componentPairs;
+	{
+		std::size_t objects = 0, components = 0;
+		auto count = [&](auto &self, const GameObject &source) -> void {
+			++objects;
+			components += source.components.size();
+			for(const auto &child : source.children)
+				self(self, *child);
+		};
+		count(count, original);
+		copies.reserve(objects + components);
+		componentPairs.reserve(components);
+	}
 	GameObject *copyRoot = nullptr;
 	{
 		Counter building(loading);
@@ -104,13 +118,16 @@ GameObject &World::Instantiate(const GameObject &original, Vec3 position, GameOb
 			copy.localPosition = source.localPosition;
 			copy.localRotation = source.localRotation;
 			copy.localScale = source.localScale;
-			copies[Key(source.id)] = copy.id;
+			copy.components.reserve(source.components.size());
+			copy.children.reserve(source.children.size());
+			copies.emplace_back(Key(source.id), copy.id);
 			for(const auto &component : source.components)
 			{
 				const ClassInfo &info = *component->info;
-				Require(static_cast<bool>(info.clone), "class " + info.name + " cannot be copied");
+				if(!info.clone)
+					throw GameError("class " + info.name + " cannot be copied");
 				Component &added = copy.Attach(info.clone(*component), info);
-				copies[Key(component->id)] = added.id;
+				copies.emplace_back(Key(component->id), added.id);
 				componentPairs.emplace_back(component.get(), &added);
 			}
 			for(const auto &child : source.children)
@@ -118,9 +135,12 @@ GameObject &World::Instantiate(const GameObject &original, Vec3 position, GameOb
 			return copy;
 		};
 		copyRoot = &copyTree(copyTree, original, nullptr);
+		std::sort(copies.begin(), copies.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 		RefRemap remap = [&copies](Slots::Id id) {
-			auto it = copies.find(Key(id));
-			return it == copies.end() ? id : it->second;
+			const std::uint64_t key = Key(id);
+			auto it = std::lower_bound(copies.begin(), copies.end(), key,
+				[](const auto &entry, std::uint64_t value) { return entry.first < value; });
+			return it == copies.end() || it->first != key ? id : it->second;
 		};
 		for(auto &[source, copy] : componentPairs)
 			for(const FieldInfo &field : copy->info->fields)
@@ -213,7 +233,8 @@ void World::Wake(GameObject &object)
 void World::AwakeComponent(Component &component)
 {
 	component.awoken = true;
-	updateLists[component.info->order].emplace_back(component);
+	for(auto &lists : updateLists)
+		lists[component.info->order].emplace_back(component);
 	component.inUpdateList = true;
 	toStart.emplace_back(component);
 	Guard(&component, "Awake", [&] { component.Awake(); });
@@ -277,7 +298,14 @@ RoutineHandle World::StartRoutine(Component &host, Routine routine)
 		state->DestroyFrame();
 		return handle;
 	}
-	std::erase_if(host.routines, [](const auto &s) { return s->status != RoutineStatus::Running; });
+	// Ended routines leave the host's list once it has doubled since the
+	// last sweep, not at every start: a host starting thousands would scan
+	// its whole list each time.
+	if(host.routines.size() >= host.routineSweepAt)
+	{
+		std::erase_if(host.routines, [](const auto &s) { return s->status != RoutineStatus::Running; });
+		host.routineSweepAt = std::max<std::size_t>(8, 2 * host.routines.size());
+	}
 	host.routines.push_back(state);
 	routines.push_back(state);
 	ResumeRoutine(state);
@@ -327,7 +355,9 @@ void World::RunRoutines()
 void World::Invoke(Component &target, const std::string &method, float seconds)
 {
 	const MethodInfo &info = target.info->RequireMethod(method);
-	Require(info.args.empty(), "method " + target.info->name + "." + method + " takes arguments; it cannot be invoked later");
+	// Checked before the message is built: every soldier launched asks.
+	if(!info.args.empty())
+		throw GameError("method " + target.info->name + "." + method + " takes arguments; it cannot be invoked later");
 	delayedCalls.push_back({Ref<Component>(target), &info, time.time + seconds, time.frameCount});
 }
 
@@ -364,7 +394,10 @@ void World::RunDelayedCalls()
 
 void World::RunStarts()
 {
-	std::vector<Ref<Component>> waiting;
+	// Compacted in place, keeping those still waiting for their OnEnable, so
+	// a frame allocates nothing for the disabled components that always
+	// wait. A Start may append to the list; those run in this pass too.
+	std::size_t waiting = 0;
 	for(std::size_t i = 0; i < toStart.size(); ++i)
 	{
 		Component *component = toStart[i].Get();
@@ -372,18 +405,18 @@ void World::RunStarts()
 			continue;
 		if(!component->enableCalled)
 		{
-			waiting.push_back(toStart[i]);
+			toStart[waiting++] = toStart[i];
 			continue;
 		}
 		component->started = true;
 		Guard(component, "Start", [&] { component->Start(); });
 	}
-	toStart = std::move(waiting);
+	toStart.resize(waiting);
 }
 
 void World::RunUpdates(bool late)
 {
-	for(auto &[order, list] : updateLists)
+	for(auto &[order, list] : updateLists[late ? LateUpdateStep : UpdateStep])
 		for(std::size_t i = 0; i < list.size(); ++i)
 		{
 			Component *component = list[i].Get();
@@ -408,7 +441,7 @@ void World::RunFixedSteps()
 		time.fixedTime += step;
 		time.inFixedStep = true;
 		time.deltaTime = step;
-		for(auto &[order, list] : updateLists)
+		for(auto &[order, list] : updateLists[FixedUpdateStep])
 			for(std::size_t i = 0; i < list.size(); ++i)
 			{
 				Component *component = list[i].Get();
@@ -491,8 +524,12 @@ void World::ApplyDestruction()
 	}
 	if(updateListsDirty)
 	{
-		for(auto &[order, list] : updateLists)
-			std::erase_if(list, [](const Ref<Component> &ref) { return !ref; });
+		for(int step = 0; step < StepCount; ++step)
+			for(auto &[order, list] : updateLists[step])
+				std::erase_if(list, [step](const Ref<Component> &ref) {
+					const Component *component = ref.Get();
+					return !component || ((component->idleSteps >> step) & 1u);
+				});
 		updateListsDirty = false;
 	}
 }

@@ -130,7 +130,8 @@ public:
 	S &Service() const
 	{
 		S *service = TryService<S>();
-		Require(service != nullptr, std::string("no service ") + typeid(S).name());
+		if(!service)
+			throw GameError(std::string("no service ") + typeid(S).name());
 		return *service;
 	}
 
@@ -157,6 +158,10 @@ public:
 	void CancelInvoke(const Component &target, const std::string &method);
 	bool IsInvoking(const Component &target, const std::string &method) const;
 	std::uint64_t NextSequence() { return ++sequence; }
+	/// The per-frame steps, as Component::Idle numbers them.
+	enum CallbackStep : std::uint8_t { FixedUpdateStep, UpdateStep, LateUpdateStep, StepCount };
+	/// A component found that its class leaves a step empty.
+	void StepIdle() { updateListsDirty = true; }
 
 private:
 	struct DelayedCall {
@@ -204,9 +209,13 @@ private:
 	std::vector<Ref<GameObject>> toDestroy;
 	std::vector<Ref<Component>> toRemove;
 
-	// Update lists by execution order; entries are nulled when a component
-	// leaves and compacted at the end of the frame.
-	std::map<int, std::vector<Ref<Component>>> updateLists;
+	// Per step (FixedUpdate, Update, LateUpdate), the components to call by
+	// execution order; entries are nulled when a component leaves, and
+	// compacted at the end of the frame, which also drops the components
+	// whose class leaves that step empty. Most components (sprites, shapes,
+	// texts) have none of the three, and a soldier army must not cost three
+	// empty calls a soldier a frame.
+	std::map<int, std::vector<Ref<Component>>> updateLists[StepCount];
 	bool updateListsDirty = false;
 	std::vector<Ref<Component>> toStart;
 

@@ -72,8 +72,9 @@ void Camera::OnDisable()
 
 float Camera::UnitsPerPixel(const Screen &screen) const
 {
-	Require(std::isfinite(orthographicSize) && orthographicSize > 0.f, "camera " + LogName()
-		+ ": orthographicSize must be above 0, is " + std::to_string(orthographicSize));
+	// Checked before the message is built: the pointer asks every frame.
+	if(!std::isfinite(orthographicSize) || orthographicSize <= 0.f)
+		throw GameError("camera " + LogName() + ": orthographicSize must be above 0, is " + std::to_string(orthographicSize));
 	return 2.f * orthographicSize / static_cast<float>(screen.height);
 }
 

@@ -35,9 +35,13 @@ void Canvas::Describe(ClassBuilder<Canvas> &b)
 
 float Canvas::ScaleFactorFor(Vec2 screenPixels, Vec2 reference, float match)
 {
-	Require(Positive(screenPixels), "screen size " + Text(screenPixels) + " is not positive");
-	Require(Positive(reference), "canvas reference size " + Text(reference) + " is not positive");
-	Require(InUnitRange(match), "canvas match " + std::to_string(match) + " is not 0 to 1");
+	// The checks come before their messages: layout asks every frame.
+	if(!Positive(screenPixels))
+		throw GameError("screen size " + Text(screenPixels) + " is not positive");
+	if(!Positive(reference))
+		throw GameError("canvas reference size " + Text(reference) + " is not positive");
+	if(!InUnitRange(match))
+		throw GameError("canvas match " + std::to_string(match) + " is not 0 to 1");
 	float byWidth = std::log2(screenPixels.x / reference.x);
 	float byHeight = std::log2(screenPixels.y / reference.y);
 	return std::exp2(Lerp(byWidth, byHeight, match));
@@ -46,8 +50,10 @@ float Canvas::ScaleFactorFor(Vec2 screenPixels, Vec2 reference, float match)
 CanvasSpace Canvas::Space() const
 {
 	// Checked here as well, so the message names the canvas that holds them.
-	Require(Positive(referenceSize), "canvas " + LogName() + ": referenceSize " + Text(referenceSize) + " is not positive");
-	Require(InUnitRange(match), "canvas " + LogName() + ": match " + std::to_string(match) + " is not 0 to 1");
+	if(!Positive(referenceSize))
+		throw GameError("canvas " + LogName() + ": referenceSize " + Text(referenceSize) + " is not positive");
+	if(!InUnitRange(match))
+		throw GameError("canvas " + LogName() + ": match " + std::to_string(match) + " is not 0 to 1");
 	const Screen &screen = Screen::Of(GetWorld());
 	CanvasSpace space;
 	space.screen = {static_cast<float>(screen.width), static_cast<float>(screen.height)};

@@ -10,8 +10,10 @@ const Screen &Screen::Of(const World &world)
 {
 	const Screen *screen = world.TryService<Screen>();
 	Require(screen != nullptr, "the world has no Screen service (set one with world.SetService<engine::Screen>)");
-	Require(screen->width > 0 && screen->height > 0, "the screen size " + std::to_string(screen->width) + "x"
-		+ std::to_string(screen->height) + " has no area");
+	// Checked before the message is built: cameras ask every frame.
+	if(screen->width <= 0 || screen->height <= 0)
+		throw GameError("the screen size " + std::to_string(screen->width) + "x" + std::to_string(screen->height)
+			+ " has no area");
 	return *screen;
 }
 

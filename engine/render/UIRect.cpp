@@ -45,7 +45,9 @@ void UIRect::Describe(ClassBuilder<UIRect> &b)
 Canvas &UIRect::GetCanvas() const
 {
 	Canvas *canvas = Canvas::Of(Owner());
-	Require(canvas != nullptr, "UI object \"" + Owner().Path() + "\" is not under a Canvas");
+	// Checked before the message is built: layout asks every frame.
+	if(!canvas)
+		throw GameError("UI object \"" + Owner().Path() + "\" is not under a Canvas");
 	return *canvas;
 }
 

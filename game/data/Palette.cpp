@@ -89,7 +89,9 @@ void MapColor::Describe(engine::ClassBuilder<MapColor> &b)
 engine::SpriteRenderer &MapColor::Sprite() const
 {
 	engine::SpriteRenderer *sprite = spriteRenderer.Get();
-	engine::Require(sprite != nullptr, "territory \"" + Owner().Path() + "\" has no sprite renderer");
+	// Checked before the message is built: the shading asks every frame.
+	if(!sprite)
+		throw engine::GameError("territory \"" + Owner().Path() + "\" has no sprite renderer");
 	return *sprite;
 }
 

@@ -15,16 +15,20 @@ namespace flow {
 template <class T>
 T &At(std::vector<T> &list, int index, const char *what)
 {
-	engine::Require(index >= 0 && index < static_cast<int>(list.size()),
-		std::string(what) + " has no entry " + std::to_string(index) + " (it has " + std::to_string(list.size()) + ")");
+	// The message is built only on failure: this runs every frame.
+	if(index < 0 || index >= static_cast<int>(list.size()))
+		throw engine::GameError(std::string(what) + " has no entry " + std::to_string(index) + " (it has "
+			+ std::to_string(list.size()) + ")");
 	return list[static_cast<std::size_t>(index)];
 }
 
 template <class T>
 const T &At(const std::vector<T> &list, int index, const char *what)
 {
-	engine::Require(index >= 0 && index < static_cast<int>(list.size()),
-		std::string(what) + " has no entry " + std::to_string(index) + " (it has " + std::to_string(list.size()) + ")");
+	// The message is built only on failure: this runs every frame.
+	if(index < 0 || index >= static_cast<int>(list.size()))
+		throw engine::GameError(std::string(what) + " has no entry " + std::to_string(index) + " (it has "
+			+ std::to_string(list.size()) + ")");
 	return list[static_cast<std::size_t>(index)];
 }
 
@@ -33,7 +37,8 @@ template <class T>
 T &Need(const engine::Ref<T> &ref, const char *field)
 {
 	T *target = ref.Get();
-	engine::Require(target != nullptr, std::string(field) + " is not set in the scene");
+	if(!target)
+		throw engine::GameError(std::string(field) + " is not set in the scene");
 	return *target;
 }
 

@@ -280,11 +280,11 @@ void UIManager::MatchStep()
 			SetBarSize(bar, engine::Lerp(BarWidth(bar), BarUnitsPerPercent * percent, std::clamp(BarEasing * dt, 0.f, 1.f)));
 	}
 
-	std::vector<int> counts(static_cast<std::size_t>(sides), 0);
+	areaCounts.assign(static_cast<std::size_t>(sides), 0);
 	for(const auto &ref : SoldierAreas)
 		if(const SpawnSoldier *area = ref.Get())
-			++flow::At(counts, area->PlayerIndex, "the area counts");
-	PlayerCount = counts;
+			++flow::At(areaCounts, area->PlayerIndex, "the area counts");
+	PlayerCount = areaCounts;
 
 	// The run of eliminated opponents after the last surviving one: it
 	// reaches sides - 1 only when no opponent owns an area.

@@ -267,4 +267,6 @@ private:
 	void AnimateCoins(float from, int coinAmount);
 
 	bool recounted = false;
+	// The frame's count of areas per side, kept for its capacity.
+	std::vector<int> areaCounts;
 };
