@@ -6,7 +6,9 @@
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Log.h"
 
+#include <chrono>
 #include <iostream>
+#include <utility>
 
 int RunHeadless(const Options &options)
 {
@@ -21,6 +23,15 @@ int RunHeadless(const Options &options)
 	session.ConnectPublisher(harness);
 	if(!session.Load(harness.GetWorld()))
 		return 1;
+	// When the first frame is done, on the steady clock (the system's
+	// monotonic one), so a benchmark that starts the program can time how
+	// long it takes to show something.
+	harness.SetAfterFrame([logged = false]() mutable {
+		if(std::exchange(logged, true))
+			return;
+		engine::Log().debug("first frame stepped at {} ns on the steady clock",
+			std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+	});
 
 	std::optional<engine::InputScriptPlayer> script;
 	if(!options.input.empty())
@@ -45,6 +56,7 @@ int RunHeadless(const Options &options)
 	if(options.autoplay > 0)
 	{
 		AutoPlayer bot(harness, options.autoplay, std::cout);
+		bot.SetNoise(options.botNoise);
 		bot.SetBeforeFrame(beforeFrame);
 		// A budget well past any sane match, so a stuck game ends the run.
 		long budget = options.seconds > 0. ? static_cast<long>(options.seconds * 60.) : 60L * 60 * 30 * options.autoplay;

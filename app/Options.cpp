@@ -27,6 +27,7 @@ ParseResult ParseOptions(int argc, char **argv)
 	app.add_flag("--headless", o.headless, "No window: a simulated clock at 60 frames a game second, as fast as it goes");
 	app.add_option("--autoplay", o.autoplay, "A bot plays this many matches through the real pointer")
 		->check(CLI::Range(1, 100000));
+	app.add_flag("--bot-noise", o.botNoise, "With --autoplay: the bot's pointer wanders at random between its moves");
 	app.add_option("--input", o.input, "Timed input events to play (see docs/cli.md)")->check(CLI::ExistingFile);
 	app.add_option("--seconds", o.seconds, "Stop after this many game seconds")->check(CLI::PositiveNumber);
 	app.add_option("--dump", o.dump, "At exit, write a JSON snapshot of every object to this file");

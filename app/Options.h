@@ -14,6 +14,7 @@ struct Options {
 	std::string logLevel = "info";
 	bool headless = false;
 	int autoplay = 0;
+	bool botNoise = false;
 	std::string input;
 	double seconds = 0.;
 	std::string dump;

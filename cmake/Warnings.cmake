@@ -9,8 +9,11 @@ if(MARCH_WERROR)
   target_compile_options(march_flags INTERFACE -Werror)
 endif()
 if(MARCH_SANITIZE)
+  # GCC's maybe-uninitialized analysis misfires on sanitizer-instrumented
+  # code inside the standard library (std::regex, std::function); the
+  # sanitizers themselves check what that warning guesses at.
   target_compile_options(march_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-    -fno-sanitize-recover=undefined)
+    -fno-sanitize-recover=undefined $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
   target_link_options(march_flags INTERFACE -fsanitize=address,undefined)
 endif()
 if(MARCH_FUZZ)

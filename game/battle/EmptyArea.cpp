@@ -40,7 +40,7 @@ void EmptyArea::Start()
 	const GameData &keys = GameData::Get();
 	const engine::KeyValueStore &store = Profile(*this);
 	TuningInputs in;
-	in.mapIndex = store.GetInt(keys.LevelIndex, 0);
+	in.mapIndex = StoredIndex(store, keys.LevelIndex, SoldierCountData::Get().soldierCounts.size());
 	engine::Text *label = Owner().TryGetInChildren<engine::Text>();
 	engine::Require(label != nullptr, "neutral area \"" + Owner().Path() + "\" has no count label");
 	FirstSoldierCountTMP = label;

@@ -127,7 +127,7 @@ void SpawnSoldier::Start()
 	// it; it sits after the fixed-index children, so none of them shifts.
 	(*Map).Owner().SetParent(Owner().Parent(), true);
 	const GameData &keys = GameData::Get();
-	levelIndex = Profile(*this).GetInt(keys.LevelIndex, 0);
+	levelIndex = StoredIndex(Profile(*this), keys.LevelIndex, SoldierCountData::Get().soldierCounts.size());
 	AllLevelIndex = Profile(*this).GetInt(keys.AllLevelsIndex, 1);
 	IsSpawn = true;
 	GetPlayerSoldierCountValue();
@@ -142,8 +142,8 @@ void SpawnSoldier::GetPlayerSoldierCountValue()
 		const GameData &keys = GameData::Get();
 		const ColorManager &colors = ColorManager::Get();
 		const engine::KeyValueStore &store = Profile(*this);
-		SoldierSprite = colors.SoldierIcon(store.GetInt(keys.SoldierIcon, 0));
-		MySprite = colors.PlayerIcon(store.GetInt(keys.PlayerIcon, 0));
+		SoldierSprite = colors.SoldierIcon(StoredIndex(store, keys.SoldierIcon, colors.SoldierIconSprite.size()));
+		MySprite = colors.PlayerIcon(StoredIndex(store, keys.PlayerIcon, colors.PlayerIconSprite.size()));
 		Icon().sprite = MySprite;
 		MaxSoldierCount = table.PlayerCap(Inputs());
 		return;
@@ -186,9 +186,10 @@ void SpawnSoldier::SetMyAreaMapColor()
 	const GameData &keys = GameData::Get();
 	const ColorManager &colors = ColorManager::Get();
 	const engine::KeyValueStore &store = Profile(*this);
-	const MapColors &entry = colors.Entry(store.GetInt(keys.PlayerColor, 0));
-	const std::string &icon = colors.PlayerIcon(store.GetInt(keys.PlayerIcon, 0));
-	const std::string &soldierIcon = colors.SoldierIcon(store.GetInt(keys.SoldierIcon, 0));
+	const MapColors &entry = colors.Entry(StoredIndex(store, keys.PlayerColor, colors.mapColors.size()));
+	const std::string &icon = colors.PlayerIcon(StoredIndex(store, keys.PlayerIcon, colors.PlayerIconSprite.size()));
+	const std::string &soldierIcon
+		= colors.SoldierIcon(StoredIndex(store, keys.SoldierIcon, colors.SoldierIconSprite.size()));
 	MapColor &map = *Map;
 	map.FirstColor = entry.LightColor;
 	map.DarkColor = entry.DarkColor;

@@ -131,7 +131,7 @@ void GameFinishAnim::MarkRivalPlayers(int RivalCharacterCount,
 
 void GameFinishAnim::Start()
 {
-	levelIndex = Profile(*this).GetInt(GameData::Get().LevelIndex, 0);
+	levelIndex = StoredIndex(Profile(*this), GameData::Get().LevelIndex, SoldierCountData::Get().soldierCounts.size());
 	// The offer's end is read when the countdown ends: after a rescue it no
 	// longer ends the match.
 	const engine::Ref<GameFinishAnim> self(this);
@@ -186,7 +186,8 @@ void GameFinishAnim::AttackToRivalPlayers()
 	// profile value or table leaves the match as it was.
 	const GameData &keys = GameData::Get();
 	const engine::KeyValueStore &store = Profile(*this);
-	const std::string icon = ColorManager::Get().PlayerIcon(store.GetInt(keys.PlayerIcon, 0));
+	const ColorManager &colors = ColorManager::Get();
+	const std::string icon = colors.PlayerIcon(StoredIndex(store, keys.PlayerIcon, colors.PlayerIconSprite.size()));
 	const int cap = SoldierCountData::Get().Row(levelIndex).MyMaxSoldierCount;
 	const float rate = store.GetFloat(keys.PoduceSpeedTime, 1.f);
 
@@ -256,7 +257,8 @@ engine::Routine GameFinishAnim::SupportForceSpawn()
 	const GameData &keys = GameData::Get();
 	const engine::KeyValueStore &store = Profile(*this);
 	// Copied: the routine outlives this step.
-	const MapColors colours = ColorManager::Get().Entry(store.GetInt(keys.PlayerColor, 0));
+	const ColorManager &palette = ColorManager::Get();
+	const MapColors colours = palette.Entry(StoredIndex(store, keys.PlayerColor, palette.mapColors.size()));
 	const int cap = SoldierCountData::Get().Row(levelIndex).MyMaxSoldierCount;
 	const float rate = store.GetFloat(keys.PoduceSpeedTime, 1.f);
 

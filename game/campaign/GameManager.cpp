@@ -17,6 +17,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
 
+#include <algorithm>
+
 namespace {
 
 // Maps hold three or four levels; a stored level-in-map index beyond that is
@@ -118,15 +120,9 @@ void GameManager::GetLevelIndex()
 	const GameData &keys = GameData::Get();
 	engine::KeyValueStore &store = Profile(*this);
 
-	LevelIndex = store.GetInt(keys.LevelIndex, 0);
-	if(LevelIndex < 0 || LevelIndex >= static_cast<int>(maps.size()) || LevelIndex >= MapCount())
-	{
-		// A damaged value would keep every match from starting; the stored
-		// value stays until the next advance replaces it.
-		engine::Log().warn("profile key \"{}\" holds {}, which is not a map of this campaign ({} maps); "
-			"playing map 0", keys.LevelIndex, LevelIndex, maps.size());
-		LevelIndex = 0;
-	}
+	// A damaged value would keep every match from starting; map 0 is played
+	// and the stored value stays until the next advance replaces it.
+	LevelIndex = StoredIndex(store, keys.LevelIndex, std::min(maps.size(), static_cast<std::size_t>(MapCount())));
 	MapIndex = ReadLevelInMap(CurrentMap());
 
 	for(const auto &root : Levels)
@@ -171,8 +167,8 @@ void GameManager::PaintWonLevel(const engine::GameObject &passive) const
 	const engine::KeyValueStore &store = Profile(*this);
 	const ColorManager &colors = ColorManager::Get();
 	// Both looked up before any marker changes, so a bad index paints nothing.
-	const std::string &icon = colors.PlayerIcon(store.GetInt(keys.PlayerIcon, 0));
-	const MapColors &entry = colors.Entry(store.GetInt(keys.PlayerColor, 0));
+	const std::string &icon = colors.PlayerIcon(StoredIndex(store, keys.PlayerIcon, colors.PlayerIconSprite.size()));
+	const MapColors &entry = colors.Entry(StoredIndex(store, keys.PlayerColor, colors.mapColors.size()));
 	for(const auto &child : passive.Children())
 	{
 		engine::SpriteRenderer &marker = Renderer(*child);

@@ -41,7 +41,12 @@ void Enemy::OnPointerOver()
 
 void Enemy::OnPointerExit()
 {
-	(*RedCircle).SetActive(false);
+	// A component added by a capture can hear the pointer leave before its
+	// start has found the circle; there is nothing shown to hide then.
+	if(engine::GameObject *circle = RedCircle.Get())
+		circle->SetActive(false);
+	else if(Started())
+		(*RedCircle).SetActive(false);
 }
 
 void Enemy::Update()

@@ -108,8 +108,9 @@ void LevelManager::PlayersStartSpawnSoldier()
 		monitor.PlayerSoldierCountPercent.push_back(0.f);
 		if(entry->TryGet<SelectArea>())
 		{
-			const int colour = Profile(*this).GetInt(GameData::Get().PlayerColor, 0);
-			monitor.PlayerColor.push_back(ColorManager::Get().Entry(colour).BarColor);
+			const ColorManager &colors = ColorManager::Get();
+			const int colour = StoredIndex(Profile(*this), GameData::Get().PlayerColor, colors.mapColors.size());
+			monitor.PlayerColor.push_back(colors.Entry(colour).BarColor);
 			UIAnimation::Get().FingerAnim(entry, TargetEmptyMap.Get());
 			area->SetMyAreaMapColor();
 		}

@@ -124,6 +124,13 @@ void SelectArea::SetColor()
 
 void SelectArea::ResetLine()
 {
+	IsClick = false;
+	Touching = false;
+	// A selection added by a capture and lost to the next capture before its
+	// start has drawn nothing, and has not found its line or arrow yet; the
+	// capture that called this must still go through.
+	if(!Started())
+		return;
 	engine::LineRenderer &line = *lineRenderer;
 	line.SetEnabled(false);
 	// Point 1 back at the line's own origin, as a local zero would put it.
@@ -131,6 +138,4 @@ void SelectArea::ResetLine()
 	engine::GameObject &arrow = *Arrow;
 	arrow.SetLocalPosition({});
 	arrow.SetActive(false);
-	IsClick = false;
-	Touching = false;
 }

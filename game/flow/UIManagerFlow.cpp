@@ -129,6 +129,9 @@ void UIManager::NextLevel()
 {
 	const GameData &keys = GameData::Get();
 	engine::KeyValueStore &store = Profile(*this);
+	// The pay and the advance are stored together: a kill between them would
+	// pay this win again when the level is replayed.
+	engine::WriteGroup group(store);
 	store.SetInt(StoredStartFlag, 0);
 	TotalCoinAmount += LevelEarnCoinAmount;
 	store.SetInt(keys.TotalCoin, TotalCoinAmount);
@@ -159,6 +162,7 @@ void UIManager::RewardEarnCoin()
 {
 	const GameData &keys = GameData::Get();
 	engine::KeyValueStore &store = Profile(*this);
+	engine::WriteGroup group(store);
 	// The members stay as they are: the reload reads the stored values, and
 	// a second call-back for the same video stores the same amounts again.
 	store.SetInt(keys.TotalCoin, TotalCoinAmount + AdvertisementMultiplier * LevelEarnCoinAmount);
@@ -189,6 +193,7 @@ void UIManager::GiftPanelNoThanksBtn()
 {
 	const GameData &keys = GameData::Get();
 	engine::KeyValueStore &store = Profile(*this);
+	engine::WriteGroup group(store);
 	store.SetInt(StoredStartFlag, 0);
 	store.SetInt(keys.AllLevelsIndex, LevelIndex + 1);
 	store.SetInt(keys.MapIndex, 0);

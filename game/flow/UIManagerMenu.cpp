@@ -10,6 +10,7 @@
 #include "game/data/Profile.h"
 #include "game/flow/Checked.h"
 
+#include "engine/core/Error.h"
 #include "engine/core/World.h"
 #include "engine/platform/services/NativeBridge.h"
 
@@ -236,7 +237,9 @@ void UIManager::Buy(const Upgrade &upgrade)
 	const GameData &keys = GameData::Get();
 	engine::KeyValueStore &store = Profile(*this);
 	// Everything is stored before the label animates, so the purchase is
-	// whole even if a label is missing.
+	// whole even if a label is missing, and in one group, so a kill cannot
+	// take the coins without the upgrade.
+	engine::WriteGroup group(store);
 	float shown = static_cast<float>(TotalCoinAmount);
 	TotalCoinAmount -= price;
 	store.SetInt(keys.TotalCoin, TotalCoinAmount);
@@ -332,8 +335,19 @@ void UIManager::GiftBar(int levelMapCount, int MapIndex)
 
 	const GameData &keys = GameData::Get();
 	engine::KeyValueStore &store = Profile(*this);
-	playerIconIndex = engine::ReadIntList(store, keys.PlayerIconIndexs, {});
-	playerSoldierIndex = engine::ReadIntList(store, keys.SoldierIconIndexs, {});
+	try
+	{
+		playerIconIndex = engine::ReadIntList(store, keys.PlayerIconIndexs, {});
+		playerSoldierIndex = engine::ReadIntList(store, keys.SoldierIconIndexs, {});
+	}
+	catch(const engine::GameError &)
+	{
+		// The world map's start calls this, and the red circles and the rest
+		// of its start come after: a damaged list (logged by the read) shows
+		// the bar as if no gift had been given, as the gift box treats it.
+		playerIconIndex.clear();
+		playerSoldierIndex.clear();
+	}
 	if(!GiftsLeft())
 	{
 		play.anchoredPosition = PlayBesideThreeLevels;

@@ -1,6 +1,7 @@
 #include "engine/backends/sdl/SdlAudioDevice.h"
 
 #include "engine/backends/sdl/SdlSubsystem.h"
+#include "engine/core/FolderName.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
@@ -225,6 +226,11 @@ Mix_Music *SdlAudioDevice::Music(const std::string &clip)
 
 std::string SdlAudioDevice::FileOf(const std::string &clip)
 {
+	if(!StaysInFolder(clip))
+	{
+		Log().warn("audio: the clip \"{}\" may not leave the sound folder; it stays silent", clip);
+		return {};
+	}
 	for(const char *extension : {".wav", ".ogg"})
 	{
 		std::filesystem::path path = folder / (clip + extension);

@@ -1,5 +1,6 @@
 #include "engine/backends/sdl/SdlSprites.h"
 
+#include "engine/core/FolderName.h"
 #include "engine/core/Log.h"
 
 #include <SDL_image.h>
@@ -106,6 +107,11 @@ SdlSprites::Entry &SdlSprites::Load(const std::string &id)
 	if(found != entries.end())
 		return found->second;
 	Entry &entry = entries[id];
+	if(!StaysInFolder(id))
+	{
+		Log().warn("sprite \"{}\": a sprite name may not leave the art folder; drawn as a plain quad", id);
+		return entry;
+	}
 
 	std::filesystem::path svg = folder / (id + ".svg");
 	std::filesystem::path png = folder / (id + ".png");

@@ -7,6 +7,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <set>
+#include <utility>
 
 namespace engine {
 
@@ -70,10 +72,16 @@ std::vector<int> ReadIntList(KeyValueStore &store, const std::string &key, const
 	if(std::optional<std::vector<int>> list = ParseIntList(text))
 		return *list;
 
-	std::string shown = text.substr(0, shownCharacters);
-	if(shown.size() < text.size())
-		shown += "...";
-	Log().warn("int list '{}' is not of the form {{\"list\":[...]}}: '{}'", key, shown);
+	// A list read at every scene start would otherwise repeat the same line
+	// for the whole session.
+	static std::set<std::pair<std::string, std::string>> reported;
+	if(reported.emplace(key, text).second)
+	{
+		std::string shown = text.substr(0, shownCharacters);
+		if(shown.size() < text.size())
+			shown += "...";
+		Log().warn("int list '{}' is not of the form {{\"list\":[...]}}: '{}'", key, shown);
+	}
 	throw GameError("int list '" + key + "' is not of the form {\"list\":[...]}");
 }
 

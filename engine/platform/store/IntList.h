@@ -29,7 +29,8 @@ std::optional<std::vector<int>> ParseIntList(const std::string &text);
 /// as), and nothing is written. A stored entry that is not a list (a string
 /// of another form, or a value of another kind) is logged with the key and
 /// throws GameError: the caller's operation ends rather than acting on a list
-/// that isn't there. The entry itself is left as it is.
+/// that isn't there. The entry itself is left as it is. The warning comes once
+/// a session for each key and text, however often the entry is read.
 std::vector<int> ReadIntList(KeyValueStore &store, const std::string &key, const std::vector<int> &defaultList);
 
 /// Stores the list under the key, replacing the whole entry.

@@ -55,10 +55,32 @@ public:
 	/// Removes every key.
 	virtual void DeleteAll() = 0;
 
+	/// Opens a group of writes that reach the disk together: a process that
+	/// dies before the outermost group ends keeps none of them. Groups nest;
+	/// reads see the group's writes at once. Take a WriteGroup rather than
+	/// calling these by hand. A store in memory has nothing to group.
+	virtual void BeginWriteGroup() {}
+	virtual void EndWriteGroup() {}
+
 protected:
 	/// For SetFloat: false, after logging why, when the value cannot be stored.
 	/// The store is named so the line can be traced to its file.
 	static bool IsStorableFloat(const std::string &storeName, const std::string &key, float value);
+};
+
+/// Holds a write group open for its lifetime. An operation whose writes only
+/// make sense together (coins paid and the level advanced) takes one, so a
+/// kill between two of them cannot keep the pay without the advance, which
+/// would pay the same win again.
+class WriteGroup {
+public:
+	explicit WriteGroup(KeyValueStore &store) : store(store) { store.BeginWriteGroup(); }
+	~WriteGroup() { store.EndWriteGroup(); }
+	WriteGroup(const WriteGroup &) = delete;
+	WriteGroup &operator=(const WriteGroup &) = delete;
+
+private:
+	KeyValueStore &store;
 };
 
 } // namespace engine

@@ -91,6 +91,33 @@ void SqliteStore::DeleteAll()
 		Commit(deleteAll.get(), "deleting every key");
 }
 
+void SqliteStore::BeginWriteGroup()
+{
+	if(groupDepth++ > 0 || !database)
+		return;
+	// IMMEDIATE takes the write lock here, so another copy of the game
+	// holding the file shows now rather than at the commit.
+	inTransaction = sqlite3_exec(database.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+	if(!inTransaction && reportedFailures.insert("opening a write group").second)
+		Log().error("profile '{}': a group of writes cannot be opened ({}); they are written one by one",
+			path.string(), sqlite3_errmsg(database.get()));
+}
+
+void SqliteStore::EndWriteGroup()
+{
+	if(groupDepth == 0 || --groupDepth > 0 || !inTransaction)
+		return;
+	inTransaction = false;
+	if(sqlite3_exec(database.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+		return;
+	if(reportedFailures.insert("committing a write group").second)
+		Log().error("profile '{}': a group of writes cannot be committed ({}); the changes stay in memory for this session",
+			path.string(), sqlite3_errmsg(database.get()));
+	// A failed commit can leave the transaction open, and the next write
+	// would join it.
+	sqlite3_exec(database.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 bool SqliteStore::IsPersistent() const
 {
 	return database != nullptr;

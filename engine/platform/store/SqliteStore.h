@@ -2,8 +2,9 @@
 // The player's profile on disk: a KeyValueStore kept in one SQLite file. Use
 // it for anything that must survive the game being closed or killed (progress,
 // settings, purchases). Every write is its own committed transaction in WAL
-// mode, so a kill loses no write that returned; every row is loaded at open, so
-// reads are map look-ups and cost no query.
+// mode, so a kill loses no write that returned (inside a WriteGroup, none that
+// its group committed); every row is loaded at open, so reads are map look-ups
+// and cost no query.
 //
 // The profile must never cost the player a game or a save: when the file
 // cannot be opened, is not a database or cannot be written, the store logs one
@@ -43,6 +44,11 @@ public:
 	bool HasKey(const std::string &key) const override;
 	void DeleteKey(const std::string &key) override;
 	void DeleteAll() override;
+
+	/// One transaction for the outermost group. When the file is busy or the
+	/// commit fails, the writes stay in memory for the session, logged once.
+	void BeginWriteGroup() override;
+	void EndWriteGroup() override;
 
 	/// False when the file could not be opened, read or written at open: the
 	/// store then works from memory for the rest of the session.
@@ -87,6 +93,10 @@ private:
 	std::string problem;
 	// Each failing write is reported once, not on every retry.
 	std::unordered_set<std::string> reportedFailures;
+	int groupDepth = 0;
+	// False when the outermost group could not open its transaction; its
+	// writes then commit one by one.
+	bool inTransaction = false;
 
 	// Declared before the statements, so it is closed after them.
 	std::unique_ptr<sqlite3, CloseDatabase> database;

@@ -48,8 +48,8 @@ class EachPlay : public SoundPlaying, public ::testing::WithParamInterface<PlayC
 TEST_P(EachPlay, SecondPlayRestartsTheClip)
 {
 	const engine::AudioSource &source = *(manager.*GetParam().source);
-	(manager.*GetParam().play)();
-	(manager.*GetParam().play)();
+	Call(GetParam().play);
+	Call(GetParam().play);
 
 	engine::AudioSourceId id = source.Id();
 	const std::string &clip = source.Clip();
@@ -60,7 +60,7 @@ TEST_P(EachPlay, SecondPlayRestartsTheClip)
 TEST_P(EachPlay, MutedEffectPlaysSilently)
 {
 	manager.SoundOff();
-	(manager.*GetParam().play)();
+	Call(GetParam().play);
 	const engine::AudioSource &source = *(manager.*GetParam().source);
 	EXPECT_THAT(harness.Audio().Calls(), ElementsAre(AudioCall::MakePlay(source.Id(), source.Clip(), false, 1.f, true)));
 }

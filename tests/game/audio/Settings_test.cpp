@@ -108,7 +108,7 @@ protected:
 		}
 		return harness.Vibration().Enabled();
 	}
-	void Press() { (manager.*GetParam().press)(); }
+	void Press() { Call(GetParam().press); }
 };
 
 TEST_P(SettingsToggle, PressingTwiceReturnsToTheStart)

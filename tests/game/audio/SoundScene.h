@@ -63,6 +63,17 @@ protected:
 			&*manager.Go};
 	}
 
+	/// Runs a SoundManager operation given as a pointer to it. The call goes
+	/// through a local reference, not the member: GCC 12's vptr check reads
+	/// the wrong address when the object of a pointer-to-member call is a
+	/// reference member of a polymorphic this, and reports a mismatch that
+	/// is not there.
+	void Call(void (SoundManager::*operation)())
+	{
+		SoundManager &target = manager;
+		(target.*operation)();
+	}
+
 	/// Every effect's mute flag equals muted.
 	void ExpectEffectsMuted(bool muted) const
 	{
