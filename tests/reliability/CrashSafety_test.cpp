@@ -102,13 +102,13 @@ TEST_F(CrashSafety, KillsDuringPlayLoseNoWinAndPayNoneTwice)
 		};
 		Finished run = RunProgram({"--headless", "--autoplay", "100000", "--seed", std::to_string(kill + 1), "--log-level",
 			"error", "--profile", path.string()}, options);
+		const int failuresBefore = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
 		ASSERT_EQ(run.signal, SIGKILL) << "the game ended before its kill\n" << run.out << run.err;
 		EXPECT_EQ(run.err, "") << "no error line before the kill";
-		if(!std::filesystem::exists(path))
-			continue;
 
 		{
-			// The next launch.
+			// The next launch, which creates the profile if the kill came
+			// before the game had.
 			engine::SqliteStore store(path);
 			ASSERT_TRUE(store.IsPersistent()) << store.Problem();
 		}
@@ -132,7 +132,7 @@ TEST_F(CrashSafety, KillsDuringPlayLoseNoWinAndPayNoneTwice)
 
 		matches += static_cast<int>(lines.size());
 		before = now;
-		if(!HasFailure())
+		if(::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() == failuresBefore)
 			++survived;
 		// A fast machine gets there within the kills: go on with a new profile.
 		if(Level(now) >= 90)
