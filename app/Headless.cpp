@@ -34,18 +34,8 @@ int RunHeadless(const Options &options)
 	});
 
 	std::optional<engine::InputScriptPlayer> script;
-	if(!options.input.empty())
-	{
-		try
-		{
-			script.emplace(engine::LoadInputScript(options.input));
-		}
-		catch(const engine::InputScriptError &error)
-		{
-			std::cerr << "marchlands: " << error.what() << "\n";
-			return 2;
-		}
-	}
+	if(!session.LoadScript(script))
+		return 2;
 	auto beforeFrame = [&] {
 		if(script)
 			script->Apply(harness);

@@ -36,6 +36,22 @@ void Session::ConnectPublisher(engine::Harness &harness)
 	harness.UseBridge(*publisher);
 }
 
+bool Session::LoadScript(std::optional<engine::InputScriptPlayer> &script) const
+{
+	if(options.input.empty())
+		return true;
+	try
+	{
+		script.emplace(engine::LoadInputScript(options.input));
+		return true;
+	}
+	catch(const engine::InputScriptError &error)
+	{
+		std::cerr << "marchlands: " << error.what() << "\n";
+		return false;
+	}
+}
+
 bool Session::Load(engine::World &world)
 {
 	RegisterGameClasses();

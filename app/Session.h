@@ -6,8 +6,11 @@
 
 #include "app/Options.h"
 
+#include <optional>
+
 #include "engine/backends/desktop/DesktopPublisher.h"
 #include "engine/backends/headless/Harness.h"
+#include "engine/backends/headless/InputScript.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/platform/services/SilentAudioDevice.h"
 #include "engine/platform/services/SystemClock.h"
@@ -26,6 +29,9 @@ public:
 	bool Load(engine::World &world);
 	/// Writes the dump if asked for; false when it cannot be written.
 	bool Finish(const engine::World &world);
+	/// The --input file's events, none without the option; false, after
+	/// saying why, when the file is unreadable or has a bad line.
+	bool LoadScript(std::optional<engine::InputScriptPlayer> &script) const;
 	/// Puts the desktop publisher layer behind the bridge, once the world
 	/// and its message queue exist.
 	void ConnectPublisher(engine::Harness &harness);

@@ -57,18 +57,8 @@ int RunWindow(const Options &options)
 		return 1;
 
 	std::optional<engine::InputScriptPlayer> script;
-	if(!options.input.empty())
-	{
-		try
-		{
-			script.emplace(engine::LoadInputScript(options.input));
-		}
-		catch(const engine::InputScriptError &error)
-		{
-			std::cerr << "marchlands: " << error.what() << "\n";
-			return 2;
-		}
-	}
+	if(!session.LoadScript(script))
+		return 2;
 
 	if(options.autoplay > 0)
 	{
