@@ -15,7 +15,7 @@
 // deactivated. A stop takes effect at once; a routine that stops itself runs
 // on to its next wait and is never resumed.
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <memory>

@@ -1,0 +1,142 @@
+#include "engine/backends/web/WebPage.h"
+
+#include "engine/content/StateDump.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/UIRect.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+WebPage *current = nullptr;
+// A tab in the background, or a debugger pause, must not hand the game one
+// enormous step.
+constexpr double LongestStep = .25;
+// The dump handed to the page stays valid until the next one is asked for.
+std::string lastDump;
+
+void RunFrame(void *page)
+{
+	static_cast<WebPage *>(page)->Frame();
+}
+
+} // namespace
+
+WebPage::WebPage(World &world, SdlWindow &window, Input &input, WebPublisher &publisher)
+	: world(world), window(window), input(input), publisher(publisher)
+{
+	current = this;
+}
+
+WebPage::~WebPage()
+{
+	if(current == this)
+		current = nullptr;
+}
+
+void WebPage::Run()
+{
+	lastFrame = emscripten_get_now();
+	// clang-format off
+	EM_ASM({ if(Module.marchStarted) Module.marchStarted(); });
+	// clang-format on
+	// 0: at the browser's own pace (requestAnimationFrame).
+	emscripten_set_main_loop_arg(RunFrame, this, 0, false);
+}
+
+void WebPage::Frame()
+{
+	const double now = emscripten_get_now();
+	const double seconds = std::clamp((now - lastFrame) / 1000., 0., LongestStep);
+	lastFrame = now;
+
+	SDL_FlushEvent(SDL_WINDOWEVENT);
+	if(!window.PollEvents(world, input))
+		return;
+	window.UpdateView();
+	// Under an advertisement a phone runs no game frames; neither does the page.
+	if(!publisher.VideoPlaying() && !hidden)
+	{
+		if(beforeStep)
+			beforeStep();
+		world.Step(static_cast<float>(seconds));
+	}
+	window.Draw(world);
+	window.Present();
+}
+
+void WebPage::PageHidden(bool nowHidden)
+{
+	if(nowHidden == hidden)
+		return;
+	hidden = nowHidden;
+	Log().info("page {}", hidden ? "hidden: the game loses focus" : "shown: the game regains focus");
+	world.SendApplicationFocus(!hidden);
+	if(!hidden)
+		lastFrame = emscripten_get_now();
+	// A tab can be closed while hidden; what the focus loss stored must reach
+	// the storage now.
+	SyncStorage();
+}
+
+std::string WebPage::Dump() const
+{
+	return DumpWorld(world).dump(1);
+}
+
+std::string WebPage::Locate(const std::string &nameOrPath) const
+{
+	const GameObject *object = world.Find(nameOrPath);
+	if(!object)
+		return nlohmann::json{{"error", "no object \"" + nameOrPath + "\""}}.dump();
+	Vec2 view;
+	if(const UIRect *rect = object->TryGet<UIRect>())
+		view = rect->ScreenRect().Center();
+	else if(const Camera *camera = Camera::Main(world))
+		view = camera->WorldToScreen(object->Position().XY());
+	else
+		return nlohmann::json{{"error", "the scene has no camera"}}.dump();
+	const Letterbox &box = window.View();
+	const Vec2 output = box.ToOutput(view);
+	// The view is centred, so the canvas is twice the margin plus the view.
+	const Vec2 canvas = box.origin * 2.f + box.size;
+	return nlohmann::json{{"x", output.x / canvas.x}, {"y", output.y / canvas.y},
+		{"active", object->ActiveInHierarchy()}}.dump();
+}
+
+void WebPage::SyncStorage()
+{
+	// clang-format off
+	EM_ASM({ if(Module.marchSyncStorage) Module.marchSyncStorage(); });
+	// clang-format on
+}
+
+} // namespace engine
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void march_page_hidden(int hidden)
+{
+	if(engine::WebPage *page = engine::current)
+		page->PageHidden(hidden != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE const char *march_dump()
+{
+	engine::lastDump = engine::current ? engine::current->Dump() : std::string("{}");
+	return engine::lastDump.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char *march_locate(const char *nameOrPath)
+{
+	engine::lastDump = engine::current ? engine::current->Locate(nameOrPath) : std::string("{}");
+	return engine::lastDump.c_str();
+}
+
+} // extern "C"

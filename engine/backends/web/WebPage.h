@@ -1,0 +1,71 @@
+#pragma once
+// LIMITATIONS: the browser build only; one page, one world.
+// DEPENDENCIES: Emscripten (main loop, IDBFS), SDL2 through SdlWindow, the
+// page's script (app/web/page/marchlands.js), engine_content (the dump).
+//
+// The game's life in a browser tab: the frame loop the browser drives, the
+// page's visibility as the application's focus, and the profile folder kept
+// in the browser's storage.
+//
+//   engine::WebPage page(world, window, input, publisher);
+//   page.SetBeforeStep([&] { messages.Deliver(world); });
+//   page.Run();                        // returns at once; the browser loops
+//
+// Focus: the page calls back the moment it is hidden or shown
+// (visibilitychange, pagehide), since a hidden tab runs no frames and a
+// queued event would only arrive after the absence. SDL's own window events
+// are dropped for the same reason.
+//
+// Storage: the profile lives in an IndexedDB-backed folder (mounted and read
+// by the page before main). SyncStorage asks the page to write it back; a
+// sync asked for while one runs is coalesced into one more after it.
+
+#include "engine/backends/sdl/SdlWindow.h"
+#include "engine/backends/web/WebPublisher.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class WebPage {
+public:
+	WebPage(World &world, SdlWindow &window, Input &input, WebPublisher &publisher);
+	~WebPage();
+	WebPage(const WebPage &) = delete;
+	WebPage &operator=(const WebPage &) = delete;
+
+	/// Runs before each world step (native messages, for one).
+	void SetBeforeStep(std::function<void()> hook) { beforeStep = std::move(hook); }
+	/// Hands the frame loop to the browser. main returns at once and this
+	/// object must live on (keep it on the heap).
+	void Run();
+	/// One frame: events, a world step unless a video pauses the game, drawing.
+	void Frame();
+
+	/// The page was hidden (true) or shown again.
+	void PageHidden(bool hidden);
+	// Test hooks of the page.
+	/// The scene as the desktop's --dump writes it.
+	std::string Dump() const;
+	/// Where an object (a UI control's centre, else its world position through
+	/// the main camera) lies on the canvas, as fractions of its width and
+	/// height: {"x", "y", "active"}, or {"error"} naming what is missing.
+	std::string Locate(const std::string &nameOrPath) const;
+
+	/// Asks the page to write the profile folder to the browser's storage.
+	static void SyncStorage();
+
+private:
+	World &world;
+	SdlWindow &window;
+	Input &input;
+	WebPublisher &publisher;
+	std::function<void()> beforeStep;
+	double lastFrame = 0.;
+	bool hidden = false;
+};
+
+} // namespace engine

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the browser bundle into build/web/site: the libraries from Debian's
+# sources (cached outside the clone by scripts/web-deps.sh), the font subset,
+# then the engine, the game and the page with Emscripten. Prints the site
+# folder as its last line.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+prefix=$(bash scripts/web-deps.sh | tail -n 1)
+fonts=build/web/fonts
+bash scripts/web-fonts.sh "$fonts" >&2
+
+jobs=$(nproc)
+emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DMARCH_WEB_PREFIX="$prefix" -DMARCH_WEB_FONTS="$PWD/$fonts" >&2
+cmake --build build/web -j "$jobs" >&2
+echo "$PWD/build/web/site"
