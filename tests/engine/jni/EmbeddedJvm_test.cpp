@@ -47,17 +47,20 @@ TEST_F(EmbeddedJvmTest, RefusesBadInputAndASecondJvmByName)
 	env->DeleteLocalRef(string);
 }
 
-// The other JNI tests pass when the JVM says nothing; these show it would
-// speak up, through the log, for the faults they guard against.
-TEST_F(EmbeddedJvmTest, CheckedJniReportsAKeptLocalReference)
+// The other JNI tests pass when nothing is kept alive and the JVM says
+// nothing; these show each probe would speak up for the fault it guards
+// against.
+TEST_F(EmbeddedJvmTest, AKeptLocalReferenceKeepsItsObjectAlive)
 {
-	// Past the frame's 16 and checked JNI's margin of 32.
 	ASSERT_EQ(env->PushLocalFrame(16), JNI_OK);
-	for(int i = 0; i < 60; ++i)
-		env->NewStringUTF("kept");
+	jstring kept = env->NewStringUTF("kept");
+	jstring dropped = env->NewStringUTF("dropped");
+	Remember(kept);
+	Remember(dropped);
+	env->DeleteLocalRef(dropped);
+	EXPECT_EQ(LiveHandedObjects(), 1);
 	env->PopLocalFrame(nullptr);
-	EXPECT_GE(log.Count("jvm: WARNING: JNI local refs: "), 1);
-	log.Clear();
+	EXPECT_EQ(LiveHandedObjects(), 0);
 }
 
 TEST_F(EmbeddedJvmTest, CheckedJniReportsACallWithAnExceptionPending)

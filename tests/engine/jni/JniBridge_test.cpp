@@ -268,9 +268,8 @@ TEST_F(JniBridgeTest, OtherThreadsAreAttachedForTheCallAndOnlyThenDetached)
 
 TEST_F(JniBridgeTest, TenThousandCallsLeaveNoLocalReferenceBehind)
 {
-	// Checked JNI warns once a frame holds more than its capacity and a
-	// margin of 32; a reference kept per call would pass that long before
-	// the end.
+	// A local reference the bridge kept would keep its argument alive until
+	// this frame ends.
 	ASSERT_EQ(env->PushLocalFrame(16), JNI_OK);
 	constexpr int Calls = 10000;
 	int answered = 0;
@@ -298,6 +297,7 @@ TEST_F(JniBridgeTest, TenThousandCallsLeaveNoLocalReferenceBehind)
 				break;
 		}
 	}
+	EXPECT_EQ(LiveHandedObjects(), 0);
 	env->PopLocalFrame(nullptr);
 
 	EXPECT_EQ(answered, Calls - Calls / 5 - Calls / 1000);

@@ -103,3 +103,20 @@ std::string JniTest::TakeException()
 {
 	return jnitest::TakeException(env);
 }
+
+void JniTest::Remember(jobject object)
+{
+	jclass activity = env->FindClass("com/marchlands/test/TestActivity");
+	env->CallStaticVoidMethod(activity, env->GetStaticMethodID(activity, "remember", "(Ljava/lang/Object;)V"), object);
+	env->DeleteLocalRef(activity);
+	EXPECT_FALSE(env->ExceptionCheck()) << "remembering an object failed: " << TakeException();
+}
+
+int JniTest::LiveHandedObjects()
+{
+	jclass activity = env->FindClass("com/marchlands/test/TestActivity");
+	jint live = env->CallStaticIntMethod(activity, env->GetStaticMethodID(activity, "liveHandedObjects", "()I"));
+	env->DeleteLocalRef(activity);
+	EXPECT_FALSE(env->ExceptionCheck()) << "counting live objects failed: " << TakeException();
+	return live;
+}

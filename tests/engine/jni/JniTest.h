@@ -1,9 +1,11 @@
 #pragma once
 // The JNI tests' JVM and base fixture. HotSpot allows one JVM per process,
 // so the first test to need it starts it, with checked JNI, and the process
-// keeps it until the end. Checked JNI prints a warning for a local reference
-// kept past its frame's capacity or a JNI call made while an exception is
-// pending; the fixture fails any test during which the JVM complained.
+// keeps it until the end. Checked JNI prints a warning for a JNI call made
+// while an exception is pending; the fixture fails any test during which the
+// JVM complained. A kept local reference it no longer reports (JDK 17.0.21
+// dropped that warning), so the tests find one by the object it keeps alive:
+// the test activity holds what the bridge hands it only weakly.
 
 #include "engine/core/Log.h"
 #include "engine/platform/jni/EmbeddedJvm.h"
@@ -39,6 +41,12 @@ protected:
 	/// The pending exception's class and message, as "class: message",
 	/// clearing it; empty when none is pending.
 	std::string TakeException();
+	/// Has the test activity hold the object weakly, as it holds every
+	/// argument the bridge passes it.
+	void Remember(jobject object);
+	/// How many of those objects a garbage collection leaves alive: each one
+	/// is held by a local reference somebody kept.
+	int LiveHandedObjects();
 
 	JavaVM *vm = nullptr;
 	JNIEnv *env = nullptr;

@@ -1,5 +1,6 @@
 package com.marchlands.test;
 
+import java.lang.ref.WeakReference;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.List;
@@ -11,7 +12,11 @@ import java.util.List;
 public final class TestActivity {
 	public static TestActivity currentActivity;
 
+	// Calls are kept as copies, and the objects the bridge handed over only
+	// weakly: once the bridge has let go of its local references they can be
+	// collected, and liveHandedObjects() shows whether it did.
 	private static final List<String[]> calls = new ArrayList<>();
+	private static final List<WeakReference<Object>> handed = new ArrayList<>();
 
 	public static void setCurrent(boolean present)
 	{
@@ -103,10 +108,40 @@ public final class TestActivity {
 	public static synchronized void clearCalls()
 	{
 		calls.clear();
+		handed.clear();
+	}
+
+	/** Holds an object only weakly, as every argument the bridge passes. */
+	public static synchronized void remember(Object object)
+	{
+		handed.add(new WeakReference<>(object));
+	}
+
+	/** How many handed objects are still reachable after a collection. */
+	public static synchronized int liveHandedObjects()
+	{
+		int live = 0;
+		for(int attempt = 0; attempt < 5; ++attempt)
+		{
+			System.gc();
+			live = 0;
+			for(WeakReference<Object> reference : handed)
+				live += reference.get() != null ? 1 : 0;
+			if(live == 0)
+				break;
+		}
+		return live;
 	}
 
 	private static synchronized void record(String... entry)
 	{
-		calls.add(entry);
+		String[] copy = new String[entry.length];
+		for(int i = 0; i < entry.length; ++i)
+		{
+			copy[i] = entry[i] == null ? null : new String(entry[i].toCharArray());
+			if(i > 0 && entry[i] != null)
+				remember(entry[i]);
+		}
+		calls.add(copy);
 	}
 }
