@@ -268,7 +268,7 @@ write_cmake_file() {
 }
 
 build_all() {
-  local start=$SECONDS
+  local start=$SECONDS p
   rm -rf "$prefix" "$work"
   mkdir -p "$prefix/include" "$prefix/lib" "$work"
   declare -gA src=()
