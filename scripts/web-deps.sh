@@ -58,8 +58,30 @@ fail() { say "$*"; exit 1; }
 as_root=()
 [[ $(id -u) -ne 0 ]] && as_root=(sudo)
 
-installed() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+# One dpkg-query for every package: the cached run costs a few milliseconds.
+declare -A version=()
+read_versions() {
+  local name status v
+  version=()
+  while read -r name status v; do
+    if [[ $status == installed ]]; then
+      version[$name]=$v
+    fi
+  done < <(dpkg-query -W -f='${Package} ${db:Status-Status} ${Version}\n' "${packages[@]}" 2>/dev/null || true)
+}
+
+install_missing() {
+  local missing=() p
+  read_versions
+  for p in "${packages[@]}"; do
+    [[ -n ${version[$p]:-} ]] || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    say "installing: ${missing[*]}"
+    "${as_root[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}" >&2
+    read_versions
+  fi
 }
 
 # Debian's upstream part of a package version: 1:1.10.0+ds-0.4 -> 1.10.0.
@@ -70,48 +92,23 @@ upstream() {
   echo "$v"
 }
 
-has_deb_src() {
-  apt-get indextargets --format '$(IDENTIFIER)' 2>/dev/null | grep -qx Sources
-}
-
 # Source entries mirroring the binary ones, so apt-get source sees the same
-# archive, suites and keys.
-add_deb_src() {
+# archive, suites and keys; apt's lists are refreshed when either was missing.
+ensure_deb_src() {
   local list=/etc/apt/sources.list.d/marchlands-src
-  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
-    sed -n 's/^Types:.*\bdeb\b.*/Types: deb-src/;p' /etc/apt/sources.list.d/debian.sources \
-      | "${as_root[@]}" tee "$list.sources" >/dev/null
-  elif grep -qs '^deb ' /etc/apt/sources.list; then
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | "${as_root[@]}" tee "$list.list" >/dev/null
-  else
-    fail "no Debian archive entry found to mirror as deb-src; add one under /etc/apt/sources.list.d/"
+  if ! apt-get indextargets --format '$(IDENTIFIER)' 2>/dev/null | grep -qx Sources; then
+    if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+      sed 's/^Types:.*\bdeb\b.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+        | "${as_root[@]}" tee "$list.sources" >/dev/null
+    elif grep -qs '^deb ' /etc/apt/sources.list; then
+      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | "${as_root[@]}" tee "$list.list" >/dev/null
+    else
+      fail "no Debian archive entry to mirror as deb-src; add one under /etc/apt/sources.list.d/"
+    fi
+    say "added $(ls "$list".*) for apt-get source"
   fi
-  say "added $(ls "$list".*) for apt-get source"
-}
-
-install_missing() {
-  local missing=() p updated=0
-  for p in "${packages[@]}"; do
-    installed "$p" || missing+=("$p")
-  done
-  if ! has_deb_src; then
-    add_deb_src
+  if ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Version:'; then
     "${as_root[@]}" apt-get update -qq
-    updated=1
-  fi
-  if ((${#missing[@]})); then
-    say "installing: ${missing[*]}"
-    ((updated)) || "${as_root[@]}" apt-get update -qq
-    updated=1
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}" >&2
-  fi
-}
-
-emsdk_version() {
-  if installed emscripten; then
-    upstream "$(dpkg-query -W -f='${Version}' emscripten)"
-  else
-    emcc -dumpversion
   fi
 }
 
@@ -121,15 +118,12 @@ cache_key() {
     declare -p opt_flags common_flags sdl2_flags freetype_flags ttf_flags image_flags \
       mixer_flags sqlite_flags
     for p in "${header_packages[@]}"; do
-      echo "$p $(dpkg-query -W -f='${Version}' "$p")"
+      echo "$p ${version[$p]}"
     done
-    # The targets file is generated from this script; a change to it must
-    # rebuild the prefix too.
-    declare -f write_cmake_file
   )
   printf 'sdl2-%s_ft-%s_ttf-%s_img-%s_mix-%s_sqlite-%s_emsdk-%s_%s' \
     "$sdl2_version" "$freetype_version" "$ttf_version" "$image_version" "$mixer_version" \
-    "$sqlite_version" "$(emsdk_version)" "$(sha256sum <<<"$flags" | cut -c1-10)"
+    "$sqlite_version" "$(upstream "${version[emscripten]}")" "$(sha256sum <<<"$flags" | cut -c1-10)"
 }
 
 # Runs a step with its output in a log; on failure shows the log's end.
@@ -159,21 +153,20 @@ fetch_sources() {
 }
 
 cmake_build() {
-  local name=$1 dir=$2
+  local name=$1 dir=$2 start=$SECONDS
   shift 2
-  say "building $name"
   logged "$work/$name-configure.log" emcmake cmake -S "$dir" -B "$work/build/$name" -G Ninja \
     "${common_flags[@]}" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_FIND_ROOT_PATH="$prefix" "$@"
   logged "$work/$name-build.log" cmake --build "$work/build/$name" -j "$jobs"
   logged "$work/$name-install.log" cmake --install "$work/build/$name"
+  say "built $name in $((SECONDS - start)) s"
 }
 
 # The amalgamation is generated on the host (it needs tclsh), then compiled
 # for the browser: one file, no threads, no loadable extensions.
 build_sqlite() {
-  say "building sqlite"
-  local b=$work/build/sqlite
+  local b=$work/build/sqlite start=$SECONDS
   mkdir -p "$b"
   (cd "$b" && logged "$work/sqlite-configure.log" "${src[sqlite3]}/configure" \
     && logged "$work/sqlite-amalgamation.log" make -j "$jobs" sqlite3.c)
@@ -181,6 +174,7 @@ build_sqlite() {
   rm -f "$prefix/lib/libsqlite3.a"
   logged "$work/sqlite-archive.log" emar rcs "$prefix/lib/libsqlite3.a" "$b/sqlite3.o"
   cp "$b/sqlite3.h" "$b/sqlite3ext.h" "$prefix/include/"
+  say "built sqlite in $((SECONDS - start)) s"
 }
 
 # Only these libraries' own folders, never the host's whole /usr/include.
@@ -194,8 +188,10 @@ copy_headers() {
   done
 }
 
-write_cmake_file() {
-  cat >"$prefix/web-deps.cmake" <<'EOF'
+# The targets file does not depend on the built libraries, so a change to it
+# rewrites it in place instead of rebuilding the prefix.
+cmake_file() {
+  cat <<'EOF'
 # Imported targets of the browser build's libraries, made by
 # scripts/web-deps.sh. Include this file from a project configured with
 # emcmake cmake. Paths are relative to this file, so the prefix may move.
@@ -207,43 +203,76 @@ if(TARGET web::SDL2)
 endif()
 get_filename_component(_web_prefix "${CMAKE_CURRENT_LIST_DIR}" ABSOLUTE)
 
+# em++'s link step runs its JavaScript optimizer under node with Debian's
+# node-acorn, which a node not built by Debian does not find by itself.
+if(NOT DEFINED CMAKE_CXX_LINKER_LAUNCHER AND EXISTS /usr/share/nodejs/acorn)
+  set(_web_node node)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 _web_node)
+  endif()
+  execute_process(COMMAND "${_web_node}" -e "require('acorn')"
+    RESULT_VARIABLE _web_acorn OUTPUT_QUIET ERROR_QUIET)
+  if(NOT _web_acorn EQUAL 0)
+    set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
+    set(CMAKE_C_LINKER_LAUNCHER "${CMAKE_CXX_LINKER_LAUNCHER}")
+  endif()
+  unset(_web_node)
+  unset(_web_acorn)
+endif()
+
 function(_web_library name file)
   set(location "${_web_prefix}/lib/${file}")
   if(NOT EXISTS "${location}")
     message(FATAL_ERROR "web-deps: ${location} is missing; run scripts/web-deps.sh again")
   endif()
   add_library(web::${name} STATIC IMPORTED GLOBAL)
-  set_target_properties(web::${name} PROPERTIES IMPORTED_LOCATION "${location}" ${ARGN})
+  set_target_properties(web::${name} PROPERTIES IMPORTED_LOCATION "${location}")
 endfunction()
 
-_web_library(SDL2 libSDL2.a
-  INTERFACE_INCLUDE_DIRECTORIES "${_web_prefix}/include/SDL2;${_web_prefix}/include")
-_web_library(freetype libfreetype.a
-  INTERFACE_INCLUDE_DIRECTORIES "${_web_prefix}/include/freetype2")
-_web_library(SDL2_ttf libSDL2_ttf.a INTERFACE_LINK_LIBRARIES "web::SDL2;web::freetype")
-_web_library(SDL2_image libSDL2_image.a INTERFACE_LINK_LIBRARIES web::SDL2)
-_web_library(SDL2_mixer libSDL2_mixer.a INTERFACE_LINK_LIBRARIES web::SDL2)
-_web_library(sqlite3 libsqlite3.a
-  INTERFACE_INCLUDE_DIRECTORIES "${_web_prefix}/include"
-  INTERFACE_COMPILE_DEFINITIONS "SQLITE_THREADSAFE=0;SQLITE_OMIT_LOAD_EXTENSION")
+_web_library(SDL2 libSDL2.a)
+target_include_directories(web::SDL2 INTERFACE "${_web_prefix}/include/SDL2" "${_web_prefix}/include")
+# Emscripten's own SDL2 port adds these at link time: SDL's browser audio
+# driver calls two JavaScript helpers that are left out otherwise. They are
+# named in a file because CMake's Ninja generator mangles a "$" in a link
+# option. A project that sets this list itself must name both.
+target_link_options(web::SDL2 INTERFACE
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_web_prefix}/lib/sdl2-js-helpers.txt")
+_web_library(freetype libfreetype.a)
+target_include_directories(web::freetype INTERFACE "${_web_prefix}/include/freetype2")
+_web_library(SDL2_ttf libSDL2_ttf.a)
+target_link_libraries(web::SDL2_ttf INTERFACE web::SDL2 web::freetype)
+_web_library(SDL2_image libSDL2_image.a)
+target_link_libraries(web::SDL2_image INTERFACE web::SDL2)
+_web_library(SDL2_mixer libSDL2_mixer.a)
+target_link_libraries(web::SDL2_mixer INTERFACE web::SDL2)
+_web_library(sqlite3 libsqlite3.a)
+target_include_directories(web::sqlite3 INTERFACE "${_web_prefix}/include")
 
 # nlohmann-json, spdlog over an external fmt, fmt and CLI11, all header-only.
 add_library(web::headers INTERFACE IMPORTED GLOBAL)
-set_target_properties(web::headers PROPERTIES
-  INTERFACE_INCLUDE_DIRECTORIES "${_web_prefix}/include"
-  INTERFACE_COMPILE_DEFINITIONS "SPDLOG_FMT_EXTERNAL;FMT_HEADER_ONLY")
+target_include_directories(web::headers INTERFACE "${_web_prefix}/include")
+target_compile_definitions(web::headers INTERFACE SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
 unset(_web_prefix)
 EOF
 }
 
+write_if_changed() {
+  if [[ ! -f $1 || $(<"$1") != "$2" ]]; then
+    printf '%s\n' "$2" >"$1"
+  fi
+}
+
+write_cmake_file() {
+  write_if_changed "$prefix/web-deps.cmake" "$(cmake_file)"
+  write_if_changed "$prefix/lib/sdl2-js-helpers.txt" $'$autoResumeAudioContext\n$dynCall'
+}
+
 build_all() {
-  local start=$SECONDS
+  local start=$SECONDS p
   rm -rf "$prefix" "$work"
   mkdir -p "$prefix/include" "$prefix/lib" "$work"
   declare -gA src=()
-  if ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Version:'; then
-    "${as_root[@]}" apt-get update -qq
-  fi
+  ensure_deb_src
   fetch_sources
   cmake_build sdl2 "${src[libsdl2]}" "${sdl2_flags[@]}"
   cmake_build freetype "${src[freetype]}" "${freetype_flags[@]}"
@@ -256,12 +285,12 @@ build_all() {
   {
     echo "key $key"
     (cd "$work/src" && ls -1 ./*.dsc | sed 's|^\./||; s|\.dsc$||')
-    for p in "${header_packages[@]}"; do echo "${p}_$(dpkg-query -W -f='${Version}' "$p")"; done
+    for p in "${header_packages[@]}"; do echo "${p}_${version[$p]}"; done
   } >"$prefix/VERSIONS"
   rm -rf "$work"
   # Written last: a prefix without it is a build that did not finish.
   touch "$prefix/.complete"
-  say "built in $((SECONDS - start)) s"
+  say "all built in $((SECONDS - start)) s with $jobs jobs"
 }
 
 install_missing
@@ -278,4 +307,5 @@ if [[ ! -f $prefix/.complete ]]; then
   # Another run may have finished it while this one waited.
   [[ -f $prefix/.complete ]] || build_all
 fi
+write_cmake_file
 echo "$prefix"
