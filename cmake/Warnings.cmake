@@ -2,7 +2,7 @@
 # when asked for. Applied through an interface target so third-party code
 # keeps its own flags.
 add_library(march_flags INTERFACE)
-target_compile_options(march_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
+target_compile_options(march_flags INTERFACE -Wall -Wextra -Wpedantic $<IF:$<CXX_COMPILER_ID:GNU>,-Wshadow=local,-Wshadow-uncaptured-local>
   -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
   -Wformat=2 -Wimplicit-fallthrough)
 if(MARCH_WERROR)

@@ -7,11 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 prefix=$(bash scripts/web-deps.sh | tail -n 1)
-fonts=build/web/fonts
-bash scripts/web-fonts.sh "$fonts" >&2
+font=$(bash scripts/web-fonts.sh build/web/fonts | tail -n 1)
 
 jobs=$(nproc)
 emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DMARCH_WEB_PREFIX="$prefix" -DMARCH_WEB_FONTS="$PWD/$fonts" >&2
+  -DMARCH_WEB_PREFIX="$prefix" -DMARCH_WEB_FONT="$font" >&2
 cmake --build build/web -j "$jobs" >&2
 echo "$PWD/build/web/site"

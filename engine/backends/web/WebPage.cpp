@@ -20,6 +20,8 @@ WebPage *current = nullptr;
 constexpr double LongestStep = .25;
 // The dump handed to the page stays valid until the next one is asked for.
 std::string lastDump;
+// Frame statistics kept between two readings: ten minutes at 60 frames.
+constexpr std::size_t MostFrameStats = 36000;
 
 void RunFrame(void *page)
 {
@@ -63,12 +65,25 @@ void WebPage::Frame()
 	// Under an advertisement a phone runs no game frames; neither does the page.
 	if(!publisher.VideoPlaying() && !hidden)
 	{
+		const double stepStart = emscripten_get_now();
 		if(beforeStep)
 			beforeStep();
 		world.Step(static_cast<float>(seconds));
+		if(stepTimes.size() < MostFrameStats)
+		{
+			stepTimes.push_back(static_cast<float>(emscripten_get_now() - stepStart));
+			frameTimes.push_back(static_cast<float>(seconds * 1000.));
+		}
 	}
 	window.Draw(world);
 	window.Present();
+	if(!drawnOnce)
+	{
+		drawnOnce = true;
+		// clang-format off
+		EM_ASM({ Module.marchFirstFrameAt = performance.now(); });
+		// clang-format on
+	}
 }
 
 void WebPage::PageHidden(bool nowHidden)
@@ -110,6 +125,14 @@ std::string WebPage::Locate(const std::string &nameOrPath) const
 		{"active", object->ActiveInHierarchy()}}.dump();
 }
 
+std::string WebPage::TakeFrameStats()
+{
+	std::string stats = nlohmann::json{{"steps", stepTimes}, {"frames", frameTimes}}.dump();
+	stepTimes.clear();
+	frameTimes.clear();
+	return stats;
+}
+
 void WebPage::SyncStorage()
 {
 	// clang-format off
@@ -130,6 +153,12 @@ EMSCRIPTEN_KEEPALIVE void march_page_hidden(int hidden)
 EMSCRIPTEN_KEEPALIVE const char *march_dump()
 {
 	engine::lastDump = engine::current ? engine::current->Dump() : std::string("{}");
+	return engine::lastDump.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char *march_frame_stats()
+{
+	engine::lastDump = engine::current ? engine::current->TakeFrameStats() : std::string("{}");
 	return engine::lastDump.c_str();
 }
 

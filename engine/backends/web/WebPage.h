@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -54,6 +55,10 @@ public:
 	/// the main camera) lies on the canvas, as fractions of its width and
 	/// height: {"x", "y", "active"}, or {"error"} naming what is missing.
 	std::string Locate(const std::string &nameOrPath) const;
+	/// What the frames cost since the last call, in milliseconds: {"steps":
+	/// [world step of each frame], "frames": [time between frames]}; the
+	/// lists start again empty.
+	std::string TakeFrameStats();
 
 	/// Asks the page to write the profile folder to the browser's storage.
 	static void SyncStorage();
@@ -66,6 +71,9 @@ private:
 	std::function<void()> beforeStep;
 	double lastFrame = 0.;
 	bool hidden = false;
+	bool drawnOnce = false;
+	std::vector<float> stepTimes;
+	std::vector<float> frameTimes;
 };
 
 } // namespace engine
