@@ -82,8 +82,20 @@ name=$(basename "${source_font%.*}")-subset.ttf
 # A collection holds several faces; the game opens the first.
 pyftsubset "$source_font" --font-number=0 --text-file="$text" --output-file="$out/$name"
 
+# pyftsubset skips characters the font lacks without a word; those would be
+# drawn as nothing, so name them.
+/usr/bin/python3 - "$text" "$out/$name" <<'EOF'
+import sys
+from fontTools.ttLib import TTFont
+text = open(sys.argv[1], encoding="utf-8").read()
+cmap = TTFont(sys.argv[2]).getBestCmap()
+lacking = "".join(c for c in text if ord(c) not in cmap and c != " ")
+if lacking:
+    print(f"web-fonts: warning: the font has no glyph for: {lacking}", file=sys.stderr)
+EOF
+
 before=$(stat -c %s "$source_font")
 after=$(stat -c %s "$out/$name")
 non_ascii=$(/usr/bin/python3 -c 'import sys; print("".join(c for c in open(sys.argv[1], encoding="utf-8").read() if ord(c) > 0x7f))' "$text")
-say "$source_font: $before bytes -> $out/$name: $after bytes; non-ASCII kept: $non_ascii"
+say "$source_font: $before bytes -> $out/$name: $after bytes; non-ASCII asked for: $non_ascii"
 echo "$out/$name"
