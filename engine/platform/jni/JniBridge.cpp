@@ -124,7 +124,8 @@ JniBridge::JniBridge(JavaVM *vm, NativeMessages &messages, JniBridgeSettings set
 	: vm(vm), settings(std::move(settings))
 {
 	if(!vm)
-		throw std::runtime_error("JNI bridge: no JavaVM given");
+		throw std::runtime_error("JNI bridge: no JavaVM given (LoadedVm() is null until a JVM has loaded "
+			"the library and run its JNI_OnLoad)");
 	JniThread thread(vm, "marchlands-bridge");
 	JNIEnv *env = thread.Env();
 	if(!env)

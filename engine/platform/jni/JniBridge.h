@@ -18,9 +18,12 @@
 // loop delivers between frames. A null argument arrives as ""; a null object
 // or method name throws NullPointerException in the Java caller.
 //
-// On Android, make the bridge in the app's JNI_OnLoad (see OnLoad): class
-// look-ups from a thread native code attached see only the system's classes,
-// so the app's classes are found once, here, on a thread that sees them.
+// On Android, the library's own JNI_OnLoad (JniOnLoad.cpp) keeps the JVM
+// that loaded it, and LoadedVm hands it out. Make the bridge at the start of
+// SDL's main, on the thread SDL's activity started: it is a Java thread, so
+// its class look-ups see the app's classes. A thread native code attached
+// sees only the system's classes, which is why the bridge finds the classes
+// once, at construction, and never again.
 
 #include "engine/platform/services/NativeBridge.h"
 
@@ -62,14 +65,15 @@ public:
 	/// Messages go to the newest bridge still alive; make and destroy
 	/// bridges on one thread.
 	JniBridge(JavaVM *vm, NativeMessages &messages, JniBridgeSettings settings = {});
-	/// For the app's JNI_OnLoad:
-	///   jint JNI_OnLoad(JavaVM *vm, void *) {
-	///       bridge = engine::JniBridge::OnLoad(vm, messages);
-	///       return bridge ? engine::JniBridge::Version : JNI_ERR;
-	///   }
+	/// For the app's start on Android:
+	///   bridge = engine::JniBridge::OnLoad(engine::JniBridge::LoadedVm(), messages);
 	/// Null, with the reason logged, where the constructor would throw.
 	static std::unique_ptr<JniBridge> OnLoad(JavaVM *vm, NativeMessages &messages,
 		JniBridgeSettings settings = {}) noexcept;
+	/// The JVM that loaded this library, as its JNI_OnLoad recorded it; null
+	/// while no JVM has loaded it (a program that links the bridge
+	/// statically and makes its own JVM, as the tests do).
+	static JavaVM *LoadedVm();
 	/// Messages go to the bridge made before, or are dropped with a warning
 	/// when there is none. Destroy bridges before the JVM.
 	~JniBridge() override;

@@ -13,7 +13,7 @@ using jnitest::Frame;
 
 EmbeddedJvm *TestJvm()
 {
-	return jnitest::TestJvm(MARCH_JNI_TEST_CLASS_PATH);
+	return jnitest::TestJvm({MARCH_JNI_TEST_CLASS_PATH});
 }
 
 } // namespace

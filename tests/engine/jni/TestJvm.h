@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace jnitest {
 
@@ -34,7 +35,7 @@ public:
 inline const ::testing::Environment *const environment = ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
 
 /// The JVM, or null; then Problem() says why.
-inline engine::EmbeddedJvm *TestJvm(const std::string &classPath)
+inline engine::EmbeddedJvm *TestJvm(const std::vector<std::string> &classPath)
 {
 	SharedJvm &shared = Shared();
 	if(!shared.tried)
@@ -42,7 +43,7 @@ inline engine::EmbeddedJvm *TestJvm(const std::string &classPath)
 		shared.tried = true;
 		try
 		{
-			shared.jvm = std::make_unique<engine::EmbeddedJvm>(std::vector<std::string>{classPath},
+			shared.jvm = std::make_unique<engine::EmbeddedJvm>(classPath,
 				std::vector<std::string>{"-Xcheck:jni"});
 		}
 		catch(const std::exception &error)

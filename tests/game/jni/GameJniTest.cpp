@@ -25,13 +25,11 @@ namespace gamejni {
 
 namespace {
 
-constexpr const char *ActivityClass = "com/marchlands/gametest/GameActivity";
-
 using jnitest::Frame;
 
 EmbeddedJvm *TestJvm()
 {
-	return jnitest::TestJvm(MARCH_GAME_JNI_CLASS_PATH);
+	return jnitest::TestJvm({MARCH_GAME_JNI_CLASS_PATH, MARCH_ANDROID_CLASS_PATH});
 }
 
 GameObject &Rect(World &world, const std::string &name, GameObject &parent, Vec2 at, Vec2 size)
@@ -65,7 +63,7 @@ Image &Picture(World &world, const std::string &name, GameObject &parent, Vec2 a
 JniBridgeSettings BridgeSettings()
 {
 	JniBridgeSettings settings;
-	settings.activityClass = ActivityClass;
+	settings.activityClass = "com/marchlands/gametest/GameActivity";
 	settings.activityField = "currentActivity";
 	// Typed as the platform's base class, as on Android.
 	settings.activityType = "Lcom/marchlands/gametest/Activity;";
@@ -74,9 +72,9 @@ JniBridgeSettings BridgeSettings()
 	return settings;
 }
 
-GameScene::GameScene(JavaVM *vm) : world(harness.GetWorld()), store(harness.Store())
+GameScene::GameScene(JavaVM *vm, const JniBridgeSettings &settings) : world(harness.GetWorld()), store(harness.Store())
 {
-	jni = std::make_unique<JniBridge>(vm, harness.Messages(), BridgeSettings());
+	jni = std::make_unique<JniBridge>(vm, harness.Messages(), settings);
 	harness.UseBridge(*jni);
 }
 
@@ -226,7 +224,7 @@ void GameJniTest::NewScene()
 	scene.reset();
 	try
 	{
-		scene = std::make_unique<GameScene>(vm);
+		scene = std::make_unique<GameScene>(vm, settings);
 	}
 	catch(const std::exception &error)
 	{
@@ -237,7 +235,7 @@ void GameJniTest::NewScene()
 Calls GameJniTest::RecordedCalls()
 {
 	Frame frame(env);
-	jclass activity = env->FindClass(ActivityClass);
+	jclass activity = env->FindClass(javaClass.c_str());
 	jmethodID countMethod = env->GetStaticMethodID(activity, "callCount", "()I");
 	jmethodID textMethod = env->GetStaticMethodID(activity, "callText", "(II)[B");
 	jint count = env->CallStaticIntMethod(activity, countMethod);
@@ -298,16 +296,16 @@ void GameJniTest::CallActivityClass(const char *method, const std::vector<const 
 		values.push_back(value);
 	}
 	signature += ")V";
-	jclass type = env->FindClass(ActivityClass);
+	jclass type = env->FindClass(javaClass.c_str());
 	jmethodID id = type ? env->GetStaticMethodID(type, method, signature.c_str()) : nullptr;
 	if(!id)
 	{
-		ADD_FAILURE() << ActivityClass << " has no static void " << method << signature << ": " << TakeException();
+		ADD_FAILURE() << javaClass << " has no static void " << method << signature << ": " << TakeException();
 		return;
 	}
 	env->CallStaticVoidMethodA(type, id, values.data());
 	if(env->ExceptionCheck())
-		ADD_FAILURE() << ActivityClass << "." << method << " threw " << TakeException();
+		ADD_FAILURE() << javaClass << "." << method << " threw " << TakeException();
 }
 
 std::string GameJniTest::TakeException()

@@ -44,7 +44,7 @@ public:
 	static constexpr int PlayerIcons = 3;
 
 	/// Throws std::runtime_error when the JNI bridge cannot be made.
-	explicit GameScene(JavaVM *vm);
+	GameScene(JavaVM *vm, const engine::JniBridgeSettings &settings);
 	~GameScene();
 	GameScene(const GameScene &) = delete;
 	GameScene &operator=(const GameScene &) = delete;
@@ -80,7 +80,7 @@ protected:
 	/// Replaces the scene with a new one, not yet loaded.
 	void NewScene();
 
-	// The Java activity's side.
+	// The Java activity's side, through javaClass's static methods.
 	Calls RecordedCalls();
 	void ClearCalls();
 	/// "game", "platform" (no publisher methods) or "none".
@@ -103,10 +103,14 @@ protected:
 	JNIEnv *env = nullptr;
 	engine::LogCapture log;
 	std::unique_ptr<GameScene> scene;
+	/// The Java class the activity's side helpers call (slash form), and the
+	/// bridge's settings; a fixture may point both elsewhere in its
+	/// constructor.
+	std::string javaClass = "com/marchlands/gametest/GameActivity";
+	engine::JniBridgeSettings settings = BridgeSettings();
 
-private:
-	/// Calls a static void method of the activity class, whose arguments
-	/// are all strings; a throw fails the test.
+	/// Calls a static void method of javaClass, whose arguments are all
+	/// strings; a throw fails the test.
 	void CallActivityClass(const char *method, const std::vector<const char *> &arguments);
 };
 
