@@ -131,14 +131,11 @@ describe('the page', () => {
       const hours = 2;
       await setClockShift(page, hours * 3600 * 1000);
       await reload(page);
-      const shown = await until('the offline panel', async () =>
-        query(page, 'text', 'Canvas/OfflineEarningPanel/Time_TMP')
-          ?? (await query(page, 'textsMatching', '^\\d+H:\\d+M:\\d+S$'))[0]?.text);
+      const shown = await until('the offline panel', () => query(page, 'text', 'Canvas/OfflinePanel/Time_TMP'));
       assert.match(shown, new RegExp(`^${hours}H:0M:\\d+S$`));
       const profile = await readProfile(page);
       const perHour = profile.OEAmountt ?? 50;
-      const amounts = await query(page, 'textsMatching', `^${perHour * hours}$`);
-      assert.ok(amounts.some((a) => a.path.includes('Offline')), `no label shows ${perHour * hours}: ${JSON.stringify(amounts)}`);
+      assert.equal(await query(page, 'text', 'Canvas/OfflinePanel/OfflineEarningCoinAmount_TMP'), String(perHour * hours));
     });
   });
 

@@ -92,10 +92,13 @@ export async function setClockShift(page, milliseconds) {
 
 export async function waitForGame(page, timeout = 90000) {
   await page.waitForFunction(() => window.Module && Module.calledRun && window.marchlands
-    && document.getElementById('loading').hidden, { timeout, polling: 200 });
+    && Module.marchFirstFrameAt && getComputedStyle(document.getElementById('loading')).display === 'none',
+  { timeout, polling: 200 });
 }
 
+/// Reloads once every committed write has reached the browser's storage.
 export async function reload(page) {
+  await until('the profile to be synced', () => page.evaluate(() => window.marchlands.idle()));
   await page.reload({ waitUntil: 'load' });
   await waitForGame(page);
 }

@@ -1,0 +1,132 @@
+// Measures the browser build beside the native release build, in one run:
+// the page's weight on a first visit, the time from navigation to the first
+// drawn menu, and, on the campaign's heaviest level left to play itself for
+// the same game seconds, the world step per frame (browser over native) and
+// the browser's frame times. Not a test: it prints the figures.
+//
+//   node tests/web/measure.mjs [--seconds 30] [--native build/release/app/marchlands]
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { parseArgs } from 'node:util';
+import { inDump, launch, openGame, reload, serve, sleep, tapButton, until, query } from './harness.mjs';
+
+const { values } = parseArgs({
+  options: {
+    seconds: { type: 'string', default: '30' },
+    native: { type: 'string', default: resolve(new URL('../../build/release/app/marchlands', import.meta.url).pathname) },
+    runs: { type: 'string', default: '3' },
+  },
+});
+const seconds = Number(values.seconds);
+const runs = Number(values.runs);
+
+const percentile = (list, p) => {
+  const sorted = [...list].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+};
+const mean = (list) => list.reduce((s, v) => s + v, 0) / list.length;
+const median = (list) => percentile(list, 0.5);
+
+// The level with the most areas, numbered as the campaign counts them.
+const heaviest = `(dump) => {
+  const levels = new Map();
+  for (const o of dump.objects) {
+    const m = /^Maps\\/Map(\\d+)\\/Level(\\d+)\\/[^/]+$/.exec(o.path);
+    if (m && o.components.some((c) => ['SelectArea', 'Enemy', 'EmptyArea'].includes(c.type))) {
+      const key = m[1] + '/' + m[2];
+      levels.set(key, (levels.get(key) ?? 0) + 1);
+    }
+  }
+  const keys = [...levels.keys()].sort((a, b) => {
+    const [am, al] = a.split('/').map(Number);
+    const [bm, bl] = b.split('/').map(Number);
+    return am - bm || al - bl;
+  });
+  let best = null;
+  keys.forEach((key, index) => {
+    if (!best || levels.get(key) > best.areas) {
+      const [map, level] = key.split('/').map(Number);
+      best = { map, level, number: index + 1, areas: levels.get(key) };
+    }
+  });
+  return best;
+}`;
+
+function profileFor(level) {
+  const folder = mkdtempSync(join(tmpdir(), 'march-measure-'));
+  const file = join(folder, 'profile.db');
+  execFileSync('python3', ['-c', `
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN ('int','float','string')), value NOT NULL)")
+for key, value in (("LevelIndex", ${level.map}), ("MapIndex", ${level.level}), ("AllLevels", ${level.number})):
+    db.execute("INSERT INTO prefs VALUES (?, 'int', ?)", (key, value))
+db.commit()
+`, file]);
+  return { folder, file };
+}
+
+function nativeStep(profile, playPath) {
+  const input = join(profile.folder, 'play.txt');
+  writeFileSync(input, `0.5 click ${playPath}\n`);
+  const wall = (gameSeconds) => {
+    const times = [];
+    for (let i = 0; i < runs; ++i) {
+      const copy = join(profile.folder, `run-${gameSeconds}-${i}.db`);
+      writeFileSync(copy, readFileSync(profile.file));
+      const start = process.hrtime.bigint();
+      execFileSync(values.native, ['--headless', '--profile', copy, '--input', input, '--seconds', String(gameSeconds),
+        '--log-level', 'warn'], { stdio: ['ignore', 'ignore', 'inherit'] });
+      times.push(Number(process.hrtime.bigint() - start) / 1e6);
+    }
+    return median(times);
+  };
+  // The difference of a long and a short run is the match frames alone.
+  const short = wall(2);
+  const long = wall(2 + seconds);
+  return (long - short) / (seconds * 60);
+}
+
+const server = await serve();
+const browser = await launch();
+try {
+  const page = await openGame(browser, server);
+  const firstVisitBytes = server.bytesSent();
+  const firstMenu = await page.evaluate(() => Module.marchFirstFrameAt);
+
+  const level = await inDump(page, heaviest);
+  const profile = profileFor(level);
+  const playPath = await query(page, 'buttonBound', { component: 'UIManager', method: 'StartGame' });
+  const bytes = readFileSync(profile.file).toString('base64');
+  await page.evaluate(async (data) => {
+    Module.FS.writeFile('/profile/profile.db', Uint8Array.from(atob(data), (c) => c.charCodeAt(0)));
+    await new Promise((done, fail) => Module.FS.syncfs(false, (error) => (error ? fail(error) : done())));
+  }, bytes);
+  await reload(page);
+  await sleep(2000);
+  await tapButton(page, 'UIManager', 'StartGame');
+  await until('the match to start', async () => !(await query(page, 'buttonBound', { component: 'UIManager', method: 'StartGame' })));
+  await sleep(1500);
+  await page.evaluate(() => Module.ccall('march_frame_stats', 'string', [], []));
+  await sleep(seconds * 1000);
+  const stats = JSON.parse(await page.evaluate(() => Module.ccall('march_frame_stats', 'string', [], [])));
+  const native = nativeStep(profile, playPath);
+  rmSync(profile.folder, { recursive: true, force: true });
+
+  const browserStep = mean(stats.steps);
+  console.log(JSON.stringify({
+    level,
+    firstVisitMegabytes: +(firstVisitBytes / 1e6).toFixed(2),
+    navigationToFirstMenuMs: Math.round(firstMenu),
+    frames: stats.steps.length,
+    browserStepMs: { mean: +browserStep.toFixed(3), median: +median(stats.steps).toFixed(3), p95: +percentile(stats.steps, 0.95).toFixed(3) },
+    nativeStepMs: +native.toFixed(3),
+    stepRatio: +(browserStep / native).toFixed(2),
+    browserFrameMs: { median: +median(stats.frames).toFixed(2), p95: +percentile(stats.frames, 0.95).toFixed(2) },
+  }, null, 1));
+} finally {
+  await browser.close();
+  await server.close();
+}
