@@ -562,6 +562,7 @@ void World::LoadNow(SceneBuilder builder)
 		builder(*this);
 	}
 	++loadCount;
+	awaitingStart = true;
 	if(!loading)
 		for(std::size_t i = 0; i < roots.size(); ++i)
 			Wake(*roots[i]);
@@ -636,6 +637,7 @@ void World::Step(float unscaledDeltaTime)
 	for(System *system : systems)
 		system->FrameStep(*this);
 	RunStarts();
+	awaitingStart = false;
 	RunUpdates(false);
 	RunRoutines();
 	RunDelayedCalls();

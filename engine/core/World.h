@@ -93,6 +93,11 @@ public:
 	void ReloadScene();
 	bool LoadPending() const { return pendingLoad != nullptr; }
 	std::uint64_t LoadCount() const { return loadCount; }
+	/// False from a scene load until the first start pass of the frame after
+	/// it: the new scene's objects are awake but have not started, so work
+	/// from outside the frame (native messages) must wait. True when no scene
+	/// was ever loaded.
+	bool SceneStarted() const { return !awaitingStart; }
 
 	// Time and the frame.
 	const Time &GetTime() const { return time; }
@@ -202,6 +207,7 @@ private:
 	bool quitRequested = false;
 	int loading = 0;
 	std::uint64_t loadCount = 0;
+	bool awaitingStart = false;
 
 	std::vector<std::unique_ptr<GameObject>> roots;
 	std::vector<std::unique_ptr<GameObject>> templates;

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -49,6 +50,59 @@ void MyADManager::Describe(engine::ClassBuilder<MyADManager> &b)
 void MyADManager::Awake()
 {
 	GetWorld().KeepAcrossLoads(Owner());
+	Instante = this;
+}
+
+void MyADManager::RequestVideo(engine::World &world, const std::string &action)
+{
+	if(MyADManager *ads = Instante.Get(); ads && &ads->GetWorld() == &world)
+		ads->Request(action);
+	else
+	{
+		// Nothing could pay it here, but the native layer still hears of it.
+		OpenAD::Instance().ADVideo(world, action, [] {});
+	}
+}
+
+void MyADManager::Request(const std::string &action)
+{
+	auto reward = std::find_if(rewards.begin(), rewards.end(),
+		[&](const Reward &entry) { return entry.action && action == entry.action; });
+	if(reward == rewards.end())
+	{
+		engine::Log().warn("{}: no reward is paid for a video \"{}\"", LogName(), action);
+		return;
+	}
+	// The bridge keeps no call-backs; this one only names the receiver the
+	// native layer will call when the video has been watched.
+	const engine::Ref<MyADManager> self(this);
+	if(OpenAD::Instance().ADVideo(GetWorld(), action,
+		   [self, receiver = reward->receiver] { ((*self).*receiver)(std::string()); }))
+		requests[action] = GetWorld().LoadCount();
+}
+
+bool MyADManager::Honour(const char *action, bool waiting)
+{
+	auto request = requests.find(action);
+	if(request == requests.end())
+	{
+		engine::Log().warn("{}: reward \"{}\" dropped: no video was asked for", LogName(), action);
+		return false;
+	}
+	const bool sameScene = request->second == GetWorld().LoadCount();
+	requests.erase(request);
+	if(!sameScene)
+	{
+		engine::Log().warn("{}: reward \"{}\" dropped: it was asked for before the scene was reloaded", LogName(),
+			action);
+		return false;
+	}
+	if(!waiting)
+	{
+		engine::Log().warn("{}: reward \"{}\" dropped: what asked for it no longer waits", LogName(), action);
+		return false;
+	}
+	return true;
 }
 
 void MyADManager::ShowAdReward(int btnIndex)
@@ -63,55 +117,67 @@ void MyADManager::ShowAdReward(int btnIndex)
 		engine::Log().warn("{}: no reward has index {}", LogName(), btnIndex);
 		return;
 	}
-	const Reward &reward = rewards[static_cast<std::size_t>(btnIndex)];
-	// The bridge keeps no call-backs; this one only names the receiver the
-	// native layer will call when the video has been watched.
-	const engine::Ref<MyADManager> self(this);
-	OpenAD::Instance().ADVideo(GetWorld(), reward.action,
-		[self, receiver = reward.receiver] { ((*self).*receiver)(std::string()); });
+	Request(rewards[static_cast<std::size_t>(btnIndex)].action);
 }
 
 void MyADManager::PassiveOfflinePanel(std::string)
 {
-	OfflineEarning::Get().PassiveOfflinePanel();
+	OfflineEarning *panel = OfflineEarning::Instante.Get();
+	if(Honour("PassiveOfflinePanel", panel && panel->RewardWaiting()))
+		panel->PassiveOfflinePanel();
 }
 
 void MyADManager::ShowStartUnitsAds(std::string)
 {
-	UIManager::Get().ShowStartUnitsAds();
+	UIManager *ui = UIManager::Instante.Get();
+	if(Honour("ShowStartUnitsAds", ui && ui->UpgradeVideoWaiting("ShowStartUnitsAds")))
+		ui->ShowStartUnitsAds();
 }
 
 void MyADManager::ShowPoduceSpeedAds(std::string)
 {
-	UIManager::Get().ShowPoduceSpeedAds();
+	UIManager *ui = UIManager::Instante.Get();
+	if(Honour("ShowPoduceSpeedAds", ui && ui->UpgradeVideoWaiting("ShowPoduceSpeedAds")))
+		ui->ShowPoduceSpeedAds();
 }
 
 void MyADManager::ShowOfflineAds(std::string)
 {
-	UIManager::Get().ShowOfflineAds();
+	UIManager *ui = UIManager::Instante.Get();
+	if(Honour("ShowOfflineAds", ui && ui->UpgradeVideoWaiting("ShowOfflineAds")))
+		ui->ShowOfflineAds();
 }
 
 void MyADManager::RewardEarnCoin(std::string)
 {
-	UIManager::Get().RewardEarnCoin();
+	UIManager *ui = UIManager::Instante.Get();
+	if(Honour("RewardEarnCoin", ui && ui->WinRewardWaiting()))
+		ui->RewardEarnCoin();
 }
 
 void MyADManager::AttackToRivalPlayers(std::string)
 {
-	GameFinishAnim::Get().AttackToRivalPlayers();
+	GameFinishAnim *finish = GameFinishAnim::Instante.Get();
+	if(Honour("AttackToRivalPlayers", finish && finish->RescueWaiting()))
+		finish->AttackToRivalPlayers();
 }
 
+// The shop pays the item it recorded when the video was asked for; a shop
+// that is not there ends the call with its own message.
 void MyADManager::RewardPlayerIcon(std::string)
 {
-	Shop::Get().RewardPlayerIcon();
+	if(Honour("RewardPlayerIcon", true))
+		Shop::Get().RewardPlayerIcon();
 }
 
 void MyADManager::RewardSoldierIcon(std::string)
 {
-	Shop::Get().RewardSoldierIcon();
+	if(Honour("RewardSoldierIcon", true))
+		Shop::Get().RewardSoldierIcon();
 }
 
 void MyADManager::RewardColor(std::string)
 {
-	Shop::Get().RewardColor();
+	if(Honour("RewardColor", true))
+		Shop::Get().RewardColor();
 }

@@ -16,10 +16,16 @@
 //   8 RewardSoldierIcon     the recorded soldier icon
 //   9 RewardColor           the recorded colour
 //
-// A reward is paid once per call-back, whether or not it was asked for in
-// this scene: no request is remembered. A receiver whose controller is not
-// there (the shop never opened) ends with the missing controller and pays
-// nothing. The native message's string argument carries nothing here.
+// A reward is paid once per request, and only while what asked for it still
+// waits: ad libraries do call back twice, late, or after the screen that
+// asked has gone. Each video the native layer accepted is noted with the
+// scene it was asked for in; its call-back pays when the note is there, the
+// scene is the same and the owner still offers it (the win panel is up, the
+// offline panel has not paid, the upgrade's video is unused, the rescue is
+// still on offer). Anything else is dropped with a warning. A receiver whose
+// controller is not there (the shop never opened) ends with the missing
+// controller and pays nothing. The native message's string argument carries
+// nothing here.
 //
 // The object is kept across scene reloads, so the native layer always finds
 // it by its name; a second copy made by a reload is dropped. It must be a
@@ -27,6 +33,8 @@
 
 #include "engine/core/Describe.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 class MyADManager : public engine::Component {
@@ -34,7 +42,17 @@ public:
 	static constexpr const char *ClassName = "MyADManager";
 	static void Describe(engine::ClassBuilder<MyADManager> &b);
 
+	/// The dispatcher kept across reloads, or null.
+	static inline engine::Ref<MyADManager> Instante;
+
 	void ShowAdReward(int btnIndex);
+	/// Asks the native layer for the video of an action and notes the
+	/// request when the layer took it; for callers other than the ad
+	/// buttons (the upgrade buttons). Without a dispatcher the video is
+	/// still asked for, but nothing is noted and no reward can be paid.
+	static void RequestVideo(engine::World &world, const std::string &action);
+	/// The videos asked for and not yet paid.
+	bool Requested(const std::string &action) const { return requests.count(action) != 0; }
 
 	// The receivers, one per rewarded video.
 	void PassiveOfflinePanel(std::string unused);
@@ -49,4 +67,13 @@ public:
 
 protected:
 	void Awake() override;
+
+private:
+	void Request(const std::string &action);
+	/// Takes the request of a reward that has arrived: true when it was
+	/// asked for in this scene and still waits, else logged and false.
+	bool Honour(const char *action, bool waiting);
+
+	// Action -> the scene load it was asked in.
+	std::map<std::string, std::uint64_t> requests;
 };

@@ -8,9 +8,9 @@ OpenAD &OpenAD::Instance()
 	return instance;
 }
 
-void OpenAD::ADVideo(engine::World &world, const std::string &actionName, const std::function<void()> &)
+bool OpenAD::ADVideo(engine::World &world, const std::string &actionName, const std::function<void()> &)
 {
-	CallActivity(world, actionName);
+	return CallActivity(world, actionName);
 }
 
 void OpenAD::YSAD(engine::World &world, const std::string &actionName, bool)
@@ -18,12 +18,12 @@ void OpenAD::YSAD(engine::World &world, const std::string &actionName, bool)
 	CallActivity(world, actionName);
 }
 
-void OpenAD::CallActivity(engine::World &world, const std::string &method)
+bool OpenAD::CallActivity(engine::World &world, const std::string &method)
 {
 	// A false answer (no activity, no such method) is the platform's, not
 	// a fault of the game: the request simply shows nothing.
-	if(engine::NativeBridge *bridge = world.TryService<engine::NativeBridge>())
-		bridge->CallActivity(method);
+	engine::NativeBridge *bridge = world.TryService<engine::NativeBridge>();
+	return bridge && bridge->CallActivity(method);
 }
 
 void OpenAD::CallActivity(engine::World &world, const std::string &method, const std::string &a,

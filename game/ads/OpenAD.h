@@ -21,13 +21,14 @@ public:
 
 	/// Requests the rewarded video of an action. The completion callback is
 	/// accepted and never invoked: the reward comes only through the
-	/// native layer's call-back.
-	void ADVideo(engine::World &world, const std::string &actionName, const std::function<void()> &action);
+	/// native layer's call-back. True when the native layer took the call
+	/// (there is an activity with that method).
+	bool ADVideo(engine::World &world, const std::string &actionName, const std::function<void()> &action);
 	/// A screen hook; openBanner is not passed on.
 	void YSAD(engine::World &world, const std::string &actionName, bool openBanner);
 	/// A publisher service: a method with no arguments, or with three
 	/// strings (where to answer, and a value).
-	void CallActivity(engine::World &world, const std::string &method);
+	bool CallActivity(engine::World &world, const std::string &method);
 	void CallActivity(engine::World &world, const std::string &method, const std::string &a, const std::string &b,
 		const std::string &c);
 

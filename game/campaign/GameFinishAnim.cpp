@@ -180,6 +180,11 @@ void GameFinishAnim::YouLosePanelActive()
 		UIManager::Get().levelFailNoThanks(IsAdsShow);
 }
 
+bool GameFinishAnim::RescueWaiting() const
+{
+	return Owner().ActiveInHierarchy() && IsFirstEnd && !IsYouLosePanelActive;
+}
+
 void GameFinishAnim::AttackToRivalPlayers()
 {
 	// Everything the converted areas take is looked up first, so a bad

@@ -75,6 +75,10 @@ public:
 	void MarkRivalPlayers(int RivalCharacterCount, const std::vector<engine::Ref<engine::GameObject>> &PlayersPos);
 	/// The rescue.
 	void AttackToRivalPlayers();
+	/// The rescue is on offer: the panel is up with its rivals marked and the
+	/// loss panel has not replaced it. A rescue paid at any other time would
+	/// convert areas behind the loss panel with no drop to follow.
+	bool RescueWaiting() const;
 	/// Ends the match unless the loss panel is already up.
 	void YouLosePanelActive();
 	/// Restores the panel for a second loss.

@@ -49,6 +49,8 @@ public:
 	void NoThanksBtnActive();
 	/// The advertisement's reward: the multiplied amount.
 	void PassiveOfflinePanel();
+	/// The panel is up and has paid nothing yet.
+	bool RewardWaiting() const { return !collected && Owner().ActiveInHierarchy(); }
 	/// The decline control: collects the base amount and closes the panel.
 	void OfflineNoThanksBtn();
 

@@ -26,6 +26,9 @@
 #include <vector>
 
 class SpawnSoldier;
+namespace engine {
+class KeyValueStore;
+}
 
 class UIManager : public engine::Component {
 public:
@@ -222,6 +225,10 @@ public:
 	void ShowStartUnitsAds();
 	void ShowPoduceSpeedAds();
 	void ShowOfflineAds();
+	/// The win panel is up, so its advertisement's reward is still owed.
+	bool WinRewardWaiting() const;
+	/// The upgrade whose video is named has not used it in this scene.
+	bool UpgradeVideoWaiting(const std::string &action) const;
 	/// Takes coinAmount from the coins and stores them at once, then pops
 	/// the coin label and counts it down over 1 s.
 	void TotalCoinTextAnim(int coinAmount);
@@ -252,6 +259,9 @@ private:
 	bool GiftsLeft() const;
 	/// The next map's index, 0 after the last.
 	int NextMap(int map) const;
+	/// Stores the level after the one just won; past a map's last level, the
+	/// next map's first. True when the map is finished.
+	bool AdvanceStoredPosition(engine::KeyValueStore &store) const;
 	/// Where a finished map hands over to the gift box.
 	void OpenGiftPanel();
 	void StoreLeavingTime();

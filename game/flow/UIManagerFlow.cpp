@@ -138,24 +138,43 @@ void UIManager::NextLevel()
 	LevelEarnCoinAmount += LevelEarningStep;
 	store.SetInt(keys.LevelEarningCoin, LevelEarnCoinAmount);
 
-	const GameManager &campaign = GameManager::Get();
 	store.SetInt(keys.AllLevelsIndex, LevelIndex + 1);
-	store.SetInt(keys.MapIndex, campaign.MapIndex + 1);
+	const bool mapFinished = AdvanceStoredPosition(store);
 	flow::Show(InGamePanel, "UIManager's InGamePanel", false);
 	CancelAllTweens();
 
-	if(store.GetInt(keys.MapIndex, 0) >= LevelsInMap())
+	if(mapFinished && GiftsLeft())
 	{
-		if(GiftsLeft())
-		{
-			flow::Show(YouWon, "UIManager's YouWon", false);
-			OpenGiftPanel();
-			return;
-		}
-		store.SetInt(keys.LevelIndex, NextMap(campaign.LevelIndex));
-		store.SetInt(keys.MapIndex, 0);
+		flow::Show(YouWon, "UIManager's YouWon", false);
+		OpenGiftPanel();
+		return;
 	}
 	Reload();
+}
+
+bool UIManager::AdvanceStoredPosition(engine::KeyValueStore &store) const
+{
+	// A finished map is left in the same group as its last win, before any
+	// gift panel: a quit or a kill while that panel is up must resume on the
+	// next map, not one past the last level of this one, which would replay
+	// the map and pay each of its wins again.
+	const GameData &keys = GameData::Get();
+	const GameManager &campaign = GameManager::Get();
+	const int next = campaign.MapIndex + 1;
+	if(next < LevelsInMap())
+	{
+		store.SetInt(keys.MapIndex, next);
+		return false;
+	}
+	store.SetInt(keys.LevelIndex, NextMap(campaign.LevelIndex));
+	store.SetInt(keys.MapIndex, 0);
+	return true;
+}
+
+bool UIManager::WinRewardWaiting() const
+{
+	const engine::GameObject *panel = YouWon.Get();
+	return panel && panel->ActiveInHierarchy();
 }
 
 void UIManager::RewardEarnCoin()
@@ -163,15 +182,13 @@ void UIManager::RewardEarnCoin()
 	const GameData &keys = GameData::Get();
 	engine::KeyValueStore &store = Profile(*this);
 	engine::WriteGroup group(store);
-	// The members stay as they are: the reload reads the stored values, and
-	// a second call-back for the same video stores the same amounts again.
+	// The members stay as they are: the reload reads the stored values.
 	store.SetInt(keys.TotalCoin, TotalCoinAmount + AdvertisementMultiplier * LevelEarnCoinAmount);
 	store.SetInt(keys.LevelEarningCoin, LevelEarnCoinAmount + LevelEarningStep);
 
 	store.SetInt(StoredStartFlag, 0);
 	store.SetInt(keys.AllLevelsIndex, LevelIndex + 1);
-	store.SetInt(keys.MapIndex, GameManager::Get().MapIndex + 1);
-	if(store.GetInt(keys.MapIndex, 0) < LevelsInMap())
+	if(!AdvanceStoredPosition(store))
 	{
 		CancelAllTweens();
 		Reload();
@@ -196,8 +213,10 @@ void UIManager::GiftPanelNoThanksBtn()
 	engine::WriteGroup group(store);
 	store.SetInt(StoredStartFlag, 0);
 	store.SetInt(keys.AllLevelsIndex, LevelIndex + 1);
+	// The map after the one this scene played, as the win stored it already:
+	// ending the gift flow twice must not skip a map.
 	store.SetInt(keys.MapIndex, 0);
-	store.SetInt(keys.LevelIndex, NextMap(store.GetInt(keys.LevelIndex, 0)));
+	store.SetInt(keys.LevelIndex, NextMap(GameManager::Get().LevelIndex));
 
 	if(engine::GameObject *gift = GiftPanel.Get())
 		gift->SetActive(false);

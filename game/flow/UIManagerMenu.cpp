@@ -3,6 +3,7 @@
 // state; the members are a cache that GetUpdateButtonsValue refreshes.
 #include "game/flow/UIManager.h"
 
+#include "game/ads/MyADManager.h"
 #include "game/campaign/GameManager.h"
 #include "game/control/LevelManager.h"
 #include "game/control/SelectArea.h"
@@ -12,7 +13,6 @@
 
 #include "engine/core/Error.h"
 #include "engine/core/World.h"
-#include "engine/platform/services/NativeBridge.h"
 
 #include <spdlog/fmt/fmt.h>
 
@@ -264,14 +264,20 @@ void UIManager::Reward(const Upgrade &upgrade)
 	flow::Need(SelectArea::Instante, "SelectArea.Instante").SetSoldierCount();
 }
 
+bool UIManager::UpgradeVideoWaiting(const std::string &action) const
+{
+	for(const Upgrade *upgrade : Upgrades)
+		if(action == upgrade->action)
+			return !(this->*upgrade->watched);
+	return false;
+}
+
 void UIManager::RequestRewardedVideo(const std::string &action)
 {
-	// What the advertising bridge does with a request: call the activity
-	// method named after the reward. The native layer pays later through the
-	// advertisement dispatcher's receiver of the same name; no activity or no
-	// such method means no video and no reward.
-	if(auto *bridge = GetWorld().TryService<engine::NativeBridge>())
-		bridge->CallActivity(action);
+	// The native layer pays later through the advertisement dispatcher's
+	// receiver of the same name, which the dispatcher holds to this request;
+	// no activity or no such method means no video and no reward.
+	MyADManager::RequestVideo(GetWorld(), action);
 }
 
 void UIManager::TotalCoinTextAnim(int coinAmount)

@@ -4,6 +4,11 @@
 // next launch opens it. Random kills rarely land between two writes of one
 // result, so the same property is also checked at every point a kill could
 // stop the game: after each write that reached the disk, in process.
+//
+// The bot plays as fast as the build runs: a Release build wins dozens of
+// levels between two kills. So a run is also killed as soon as it reports a
+// match at the level where the profile is started afresh, which keeps every
+// run short of level 100 (whose panel erases the profile) at any speed.
 #include "Ledger.h"
 #include "ProfileFile.h"
 #include "Program.h"
@@ -27,6 +32,15 @@ using namespace reliability;
 namespace {
 
 constexpr int Kills = 50;
+// From this level a run is killed at once and the profile started afresh.
+constexpr long long FreshFrom = 90;
+
+// The level a "match N: level L ..." line reports.
+long long LevelOf(const std::string &line)
+{
+	const std::size_t at = line.find(": level ");
+	return at == std::string::npos ? 0 : std::stoll(line.substr(at + 8));
+}
 
 // The profile's rows as the ledger reads them; a row whose stored value does
 // not fit its kind fails the test here.
@@ -85,6 +99,7 @@ TEST_F(CrashSafety, KillsDuringPlayLoseNoWinAndPayNoneTwice)
 	// From the loading of the content to a few matches in.
 	std::uniform_int_distribution<int> moment(150, 2500);
 
+	const std::vector<int> maps = CampaignMaps(std::string(MARCH_SOURCE_DIR) + "/content");
 	Values before;
 	long long lossesAtLeast = 0;
 	long long lossesAtMost = 0;
@@ -96,9 +111,12 @@ TEST_F(CrashSafety, KillsDuringPlayLoseNoWinAndPayNoneTwice)
 		std::vector<std::string> lines;
 		RunOptions options;
 		options.killAfter = std::chrono::milliseconds(moment(random));
-		options.onLine = [&](const std::string &line, pid_t) {
-			if(line.rfind("match ", 0) == 0)
-				lines.push_back(line);
+		options.onLine = [&](const std::string &line, pid_t child) {
+			if(line.rfind("match ", 0) != 0)
+				return;
+			lines.push_back(line);
+			if(LevelOf(line) >= FreshFrom)
+				::kill(child, SIGKILL);
 		};
 		Finished run = RunProgram({"--headless", "--autoplay", "100000", "--seed", std::to_string(kill + 1), "--log-level",
 			"error", "--profile", path.string()}, options);
@@ -115,7 +133,7 @@ TEST_F(CrashSafety, KillsDuringPlayLoseNoWinAndPayNoneTwice)
 		ASSERT_EQ(profile.Integrity(), "ok");
 		const Values now = ValuesOf(profile.Read());
 		EXPECT_EQ(CheckKinds(now), "");
-		const LedgerResult ledger = CheckLedger(now);
+		const LedgerResult ledger = CheckLedger(now, maps);
 		EXPECT_EQ(ledger.problem, "");
 
 		// A win is stored after its line is printed, so the last one may
@@ -135,7 +153,7 @@ TEST_F(CrashSafety, KillsDuringPlayLoseNoWinAndPayNoneTwice)
 		if(::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() == failuresBefore)
 			++survived;
 		// A fast machine gets there within the kills: go on with a new profile.
-		if(Level(now) >= 90)
+		if(Level(now) >= FreshFrom)
 		{
 			for(const char *suffix : {"", "-wal", "-shm"})
 				std::filesystem::remove(path.string() + suffix);
@@ -168,6 +186,7 @@ TEST(CrashSafetyJournal, EveryStateAKillCouldLeaveIsWhole)
 	ASSERT_TRUE(bot.Run(60L * 60 * 60 * 8)) << out.str();
 	engine::SetLogLevel("info");
 
+	const std::vector<int> maps = CampaignMaps(std::string(MARCH_SOURCE_DIR) + "/content");
 	long long losses = 0;
 	for(const AutoPlayer::Match &match : bot.Matches())
 		losses += !match.won;
@@ -178,7 +197,7 @@ TEST(CrashSafetyJournal, EveryStateAKillCouldLeaveIsWhole)
 		const Values &state = journal.Durable()[i];
 		SCOPED_TRACE("after commit " + std::to_string(i + 1) + " of " + std::to_string(journal.Durable().size()));
 		ASSERT_EQ(CheckKinds(state), "");
-		const LedgerResult ledger = CheckLedger(state);
+		const LedgerResult ledger = CheckLedger(state, maps);
 		ASSERT_EQ(ledger.problem, "");
 		ASSERT_LE(ledger.lossPays, losses);
 	}

@@ -7,14 +7,21 @@
 // paid, less the upgrades, plus 100 for each lost level. A win paid twice or
 // not at all, or coins spent on an upgrade that was not stored, break the
 // last equation by an amount that is no multiple of 100 or by more losses
-// than were played.
+// than were played. Given the campaign's maps, the stored map and level in
+// map must also be where that many wins lead from the first level (wrapping
+// after the last map): a position one past a map's end, or a replayed map,
+// shows there.
 
 #include "engine/platform/store/IntList.h"
 
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace reliability {
 
@@ -75,11 +82,41 @@ inline std::string CheckKinds(const Values &values)
 	return {};
 }
 
-inline LedgerResult CheckLedger(const Values &values)
+/// The number of levels of each map, in campaign order, as the content's
+/// world map lists them.
+inline std::vector<int> CampaignMaps(const std::string &contentDir)
+{
+	std::ifstream in(contentDir + "/campaign/campaign.json");
+	const nlohmann::json campaign = nlohmann::json::parse(in);
+	std::vector<int> levels;
+	for(const auto &map : campaign.at("root").at("components").at(0).at("maps"))
+		levels.push_back(static_cast<int>(map.at("levelManagers").size()));
+	return levels;
+}
+
+/// levelsPerMap may be empty: the campaign position is not checked then.
+inline LedgerResult CheckLedger(const Values &values, const std::vector<int> &levelsPerMap = {})
 {
 	using detail::Int;
 	LedgerResult result;
 	const long long wins = Int(values, "AllLevels", 1) - 1;
+	if(!levelsPerMap.empty())
+	{
+		long long map = 0;
+		long long level = 0;
+		for(long long i = 0; i < wins; ++i)
+			if(++level >= levelsPerMap[static_cast<std::size_t>(map)])
+			{
+				level = 0;
+				map = (map + 1) % static_cast<long long>(levelsPerMap.size());
+			}
+		const long long storedMap = Int(values, "LevelIndex", 0);
+		const long long storedLevel = Int(values, "MapIndex", 0);
+		if(storedMap != map || storedLevel != level)
+			result.problem = "the campaign position map " + std::to_string(storedMap) + " level "
+				+ std::to_string(storedLevel) + " is not map " + std::to_string(map) + " level " + std::to_string(level)
+				+ ", where " + std::to_string(wins) + " wins lead";
+	}
 	long long paid = 0;
 	for(long long i = 0; i < wins; ++i)
 		paid += 200 + 160 * i;

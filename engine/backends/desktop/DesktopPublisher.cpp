@@ -14,8 +14,9 @@ namespace engine {
 
 namespace {
 
-// Counts the stand-in video down on real time: the game may be paused
-// (time scale 0) while an advertisement plays.
+// Counts the stand-in video down on real time, with the game paused under it
+// as a phone pauses it: nothing the game times (an offer's countdown, the
+// match) runs on while the player watches.
 class PublisherVideoScreen : public Component {
 public:
 	static constexpr const char *ClassName = "PublisherVideoScreen";
@@ -26,10 +27,25 @@ public:
 	std::string method;
 	NativeMessages *messages = nullptr;
 	Ref<Text> label;
+	/// The time scale the game gets back when the screen goes.
+	float resumeScale = 1.f;
+
+	void Pause()
+	{
+		resumeScale = GetWorld().GetTime().timeScale;
+		GetWorld().SetTimeScale(0.f);
+	}
 
 protected:
 	void Update() override
 	{
+		// The game may set a scale under the video (its pause panel): that
+		// is the one to come back to, and the video still holds it at 0.
+		if(float scale = GetWorld().GetTime().timeScale; scale != 0.f)
+		{
+			resumeScale = scale;
+			GetWorld().SetTimeScale(0.f);
+		}
 		remaining -= GetWorld().GetTime().unscaledDeltaTime;
 		if(Text *text = label.Get())
 			text->text = "Advertisement  " + std::to_string(static_cast<int>(std::ceil(std::max(0.f, remaining))));
@@ -39,6 +55,9 @@ protected:
 		messages->Post(dispatcher, method, "");
 		GetWorld().Destroy(Owner());
 	}
+
+	// Watched, closed or torn down by a load: the game goes on.
+	void OnDestroy() override { GetWorld().SetTimeScale(resumeScale); }
 };
 
 UIRect &Stretch(GameObject &object)
@@ -69,8 +88,19 @@ bool DesktopPublisher::IsReward(const std::string &method) const
 	return false;
 }
 
+bool DesktopPublisher::Known(const std::set<std::string> &names, const std::string &method, const char *form)
+{
+	if(names.count(method))
+		return true;
+	if(reportedMissing.insert(method + form).second)
+		Log().warn("publisher: the activity has no method void {}{}", method, form);
+	return false;
+}
+
 bool DesktopPublisher::CallActivity(const std::string &method)
 {
+	if(!Known(settings.methods, method, "()"))
+		return false;
 	if(IsReward(method))
 	{
 		ShowVideo(method);
@@ -83,6 +113,8 @@ bool DesktopPublisher::CallActivity(const std::string &method)
 bool DesktopPublisher::CallActivity(const std::string &method, const std::string &a, const std::string &b,
 	const std::string &c)
 {
+	if(!Known(settings.questions, method, "(String, String, String)"))
+		return false;
 	auto answer = settings.answers.find(method);
 	std::string value = answer == settings.answers.end() ? "-1" : answer->second;
 	Log().info("publisher: \"{}\" asks for {}.{} (test value \"{}\"): answering \"{}\"", method, a, b, c, value);
@@ -131,6 +163,7 @@ void DesktopPublisher::ShowVideo(const std::string &method)
 	countdown.method = method;
 	countdown.messages = &messages;
 	countdown.label = &text;
+	countdown.Pause();
 	video = &root;
 	Log().info("publisher: showing a stand-in video for \"{}\"", method);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 
+#include <iterator>
 #include <utility>
 
 namespace engine {
@@ -19,6 +20,10 @@ void NativeMessages::Post(std::string objectName, std::string methodName, std::s
 void NativeMessages::Deliver(World &world)
 {
 	Require(!world.InFrame(), "native messages are delivered between frames, not during one");
+	// A scene that has loaded but not started has controllers that have not
+	// read the profile yet: a message now would act on a half-made scene.
+	if(!world.SceneStarted())
+		return;
 	std::vector<Message> batch;
 	{
 		// Swapped out so handlers run unlocked: one may post, and Java
@@ -26,8 +31,20 @@ void NativeMessages::Deliver(World &world)
 		std::lock_guard lock(queueMutex);
 		batch.swap(queue);
 	}
-	for(const Message &message : batch)
-		DeliverOne(world, message);
+	for(std::size_t i = 0; i < batch.size(); ++i)
+	{
+		if(!world.SceneStarted())
+		{
+			// A handler reloaded the scene: the rest wait for the new one's
+			// start, ahead of anything posted meanwhile.
+			Log().debug("native messages: {} held until the new scene has started", batch.size() - i);
+			std::lock_guard lock(queueMutex);
+			queue.insert(queue.begin(), std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(i)),
+				std::make_move_iterator(batch.end()));
+			break;
+		}
+		DeliverOne(world, batch[i]);
+	}
 	world.Flush();
 }
 

@@ -27,7 +27,9 @@ public:
 	/// Delivers every queued message in the order posted, then applies the
 	/// destruction the handlers asked for. Main thread, between frames only:
 	/// GameError during a frame, and nothing is lost. Messages posted while
-	/// delivery runs wait for the next call.
+	/// delivery runs wait for the next call. Only a started scene receives:
+	/// after a load (one a handler made included) the messages left wait,
+	/// in order, until the new scene's first frame has run its starts.
 	void Deliver(World &world);
 	/// Messages waiting; safe from any thread.
 	std::size_t Pending() const;

@@ -1,6 +1,7 @@
 // The desktop stand-in for the publisher's native layer.
 #include "engine/backends/desktop/DesktopPublisher.h"
 #include "engine/backends/headless/Harness.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 
 #include <gtest/gtest.h>
@@ -88,4 +89,78 @@ TEST_F(PublisherTest, OnlyReceiversAreVideosAndServiceQuestionsGetTheConfiguredA
 	bridge.CallActivity("SetEmail", "PolicyBtn", "setPolicy", "-1");
 	harness->Step();
 	EXPECT_EQ(policy.answers, (std::vector<std::string>{"-1", "help"}));
+}
+
+TEST_F(PublisherTest, TheGameIsPausedWhileAVideoShows)
+{
+	DesktopPublisher &bridge = Make();
+	World &world = harness->GetWorld();
+	struct Case {
+		const char *name;
+		bool closedEarly;
+		float scaleBefore;
+	};
+	for(const Case c : {Case{"watched", false, 1.f}, Case{"closed early", true, .5f}})
+	{
+		SCOPED_TRACE(c.name);
+		world.SetTimeScale(c.scaleBefore);
+		EXPECT_FALSE(bridge.VideoPlaying());
+		bridge.CallActivity("RewardColor");
+		EXPECT_TRUE(bridge.VideoPlaying());
+		const double gameTime = world.GetTime().time;
+		harness->RunFor(1.f);
+		EXPECT_EQ(world.GetTime().time, gameTime) << "no game time passes under the video";
+		if(c.closedEarly)
+			harness->ClickButton("PublisherVideo/Close");
+		else
+			harness->RunFor(2.5f);
+		EXPECT_FALSE(bridge.VideoPlaying());
+		EXPECT_FLOAT_EQ(world.GetTime().timeScale, c.scaleBefore);
+		harness->RunFor(1.f);
+		EXPECT_GT(world.GetTime().time, gameTime) << "and the game goes on after it";
+	}
+	EXPECT_EQ(dispatcher->rewards, 1);
+
+	// A scale the game sets under the video is the one it comes back to.
+	world.SetTimeScale(1.f);
+	bridge.CallActivity("RewardColor");
+	harness->Step();
+	world.SetTimeScale(.25f);
+	harness->Step();
+	EXPECT_EQ(world.GetTime().timeScale, 0.f);
+	harness->RunFor(3.5f);
+	EXPECT_FLOAT_EQ(world.GetTime().timeScale, .25f);
+}
+
+TEST_F(PublisherTest, NamesTheActivityLacksAreAnsweredFalseAsOnThePhone)
+{
+	DesktopPublisher &bridge = Make();
+	LogCapture log;
+	struct Case {
+		const char *method;
+		bool threeStrings;
+		bool answered;
+	};
+	const Case cases[] = {
+		{"OpenWin", false, true},
+		{"MoreGame", false, true},
+		{"RewardColor", false, true},
+		{"OpenWinn", false, false},
+		{"NotAReceiver", false, false},
+		{"SetPolicy", false, false},
+		{"SetPolicy", true, true},
+		{"SetPolicyy", true, false},
+		{"OpenWin", true, false},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.method);
+		const bool answered = c.threeStrings ? bridge.CallActivity(c.method, "PolicyBtn", "setPolicy", "-1")
+											 : bridge.CallActivity(c.method);
+		EXPECT_EQ(answered, c.answered);
+	}
+	EXPECT_EQ(log.Count("the activity has no method"), 5);
+	// Asked every frame, a missing name is reported once.
+	bridge.CallActivity("OpenWinn");
+	EXPECT_EQ(log.Count("the activity has no method void OpenWinn()"), 1);
 }

@@ -51,6 +51,25 @@ public:
 	static void Describe(ClassBuilder<Bystander> &) {}
 };
 
+// A scene's controller: it notes whether it had started when a message came.
+class Stage : public Component {
+public:
+	static constexpr const char *ClassName = "NativeTestStage";
+	static void Describe(ClassBuilder<Stage> &b)
+	{
+		b.Receiver("Reload", &Stage::Reload);
+		b.Receiver("Note", &Stage::Note);
+	}
+	void Reload(std::string) { GetWorld().ReloadScene(); }
+	void Note(std::string what) { journal.push_back(what + (started ? " to a started stage" : " to an unstarted stage")); }
+
+protected:
+	void Start() override { started = true; }
+
+private:
+	bool started = false;
+};
+
 NativeMessages *frameMessages = nullptr;
 
 // Delivers from inside a frame, which is not allowed.
@@ -182,6 +201,42 @@ TEST_F(NativeMessagesTest, DeliveryInsideAFrameIsRefusedAndLosesNothing)
 	world.Flush();
 	messages.Deliver(world);
 	EXPECT_THAT(journal, ElementsAre("Shop:gold_100"));
+}
+
+TEST_F(NativeMessagesTest, OnlyAStartedSceneReceives)
+{
+	auto scene = [](World &w) { w.CreateObject("Stage").AddComponent<Stage>(); };
+	struct Case {
+		const char *name;
+		bool reloadByMessage;
+	};
+	for(const Case c : {Case{"loaded by the program", false}, Case{"reloaded by a message", true}})
+	{
+		SCOPED_TRACE(c.name);
+		journal.clear();
+		World staged;
+		staged.LoadScene(scene);
+		if(c.reloadByMessage)
+		{
+			staged.Step(0.02f);
+			messages.Post("Stage", "Reload", "");
+		}
+		messages.Post("Stage", "Note", "first");
+		messages.Post("Stage", "Note", "second");
+
+		// Before the new scene's first frame, however often delivery runs.
+		messages.Deliver(staged);
+		messages.Deliver(staged);
+		EXPECT_TRUE(journal.empty());
+		EXPECT_EQ(messages.Pending(), 2u);
+
+		messages.Post("Stage", "Note", "third");
+		staged.Step(0.02f);
+		messages.Deliver(staged);
+		EXPECT_THAT(journal, ElementsAre("first to a started stage", "second to a started stage",
+			"third to a started stage"));
+		EXPECT_EQ(messages.Pending(), 0u);
+	}
 }
 
 TEST_F(NativeMessagesTest, PostsFromSeveralThreadsAreEachDeliveredOnce)

@@ -11,6 +11,8 @@
 #include "game/shop/GiftBox.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/services/FakeClock.h"
+#include "engine/platform/services/LocalDateTime.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -92,30 +94,130 @@ TEST(MyADManager, ThePlayerIconVideoPaysOnlyWhenTheNativeLayerCallsBack)
 	EXPECT_EQ(scene.store.GetInt("PlayerIcon", -1), 2);
 }
 
-TEST(MyADManager, ARewardIsPaidOncePerCallBackNotPerRequest)
-{
-	// The start-units level counts every payment.
-	CampaignScene scene;
-	scene.Load();
-	scene.world.CreateObject("MyADManager").AddComponent<MyADManager>();
-	scene.harness.Step();
-	MyADManager &ads = Dispatcher(scene.world);
-	ads.ShowAdReward(1);
-	ads.ShowAdReward(1);
-	scene.harness.RunFor(1.f);
-	EXPECT_EQ(scene.Stored("SULevel", 1), 1);
-
-	for(int payments = 1; payments <= 2; ++payments)
+// The real flow with the dispatcher and an activity that has every video.
+class RewardScene {
+public:
+	RewardScene() : scene(flowtest::Maps({4, 3}))
 	{
-		scene.harness.PostNative("MyADManager", "ShowStartUnitsAds", "");
+		for(const char *video : {"PassiveOfflinePanel", "ShowStartUnitsAds", "RewardEarnCoin"})
+			scene.harness.Bridge().AddMethod(video);
+	}
+
+	void Open()
+	{
+		scene.Load();
+		scene.world.CreateObject("MyADManager").AddComponent<MyADManager>();
 		scene.harness.Step();
-		EXPECT_EQ(scene.Stored("SULevel", 1), 1 + payments);
+	}
+
+	void CallBack(const char *action, int times)
+	{
+		for(int i = 0; i < times; ++i)
+			scene.harness.PostNative("MyADManager", action, "");
+		scene.harness.Step(3);
+	}
+
+	int Dropped(const char *action) const
+	{
+		return log.Count(std::string("reward \"") + action + "\" dropped");
+	}
+
+	CampaignScene scene;
+	engine::LogCapture log;
+};
+
+TEST(MyADManager, TwoWinRewardsInOneFramePayOnceAndTheSecondWaitsForTheNewScene)
+{
+	RewardScene rewards;
+	flowtest::CampaignScene &scene = rewards.scene;
+	// The third level of a map, with the coins of three wins.
+	scene.store.SetInt("MapIndex", 2);
+	scene.store.SetInt("AllLevels", 4);
+	scene.store.SetInt("TotalCoin", 640);
+	scene.store.SetInt("LevelEarningCoin", 680);
+	rewards.Open();
+	scene.PlayToMatch();
+	scene.WinByDrag();
+	Dispatcher(scene.world).ShowAdReward(4);
+	const std::uint64_t loads = scene.Loads();
+
+	// Both in one frame: the first reloads the scene at once.
+	rewards.CallBack("RewardEarnCoin", 2);
+
+	EXPECT_EQ(scene.Loads(), loads + 1);
+	EXPECT_EQ(scene.Stored("TotalCoin"), 640 + 3 * 680);
+	EXPECT_EQ(scene.Stored("LevelEarningCoin"), 840);
+	EXPECT_EQ(scene.Stored("AllLevels"), 5);
+	EXPECT_EQ(scene.Stored("MapIndex"), 3);
+	EXPECT_EQ(scene.Label("LevelIndexTMP"), "关卡 5");
+	EXPECT_EQ(rewards.Dropped("RewardEarnCoin"), 1);
+}
+
+TEST(MyADManager, EachRequestIsPaidOnceAndOnlyWhileItsAskerWaits)
+{
+	struct Case {
+		const char *name;
+		const char *action;
+		/// The index asked for first, or -1 for none.
+		int request;
+		/// What happens while the video plays.
+		enum { Nothing, Reload, Decline } meanwhile;
+		int callBacks;
+		const char *key;
+		int paid;
+		const char *why;
+	};
+	const Case cases[] = {
+		{"a stray win reward in the menu", "RewardEarnCoin", -1, Case::Nothing, 1, "AllLevels", 0,
+			"no video was asked for"},
+		{"two start-units rewards for one video", "ShowStartUnitsAds", 1, Case::Nothing, 2, "SULevel", 1,
+			"no video was asked for"},
+		{"a start-units reward from the scene before", "ShowStartUnitsAds", 1, Case::Reload, 1, "SULevel", 0,
+			"before the scene was reloaded"},
+		// The arrow held at 4 times the base of 25; the counter keeps 1.
+		{"two offline rewards for one video", "PassiveOfflinePanel", 0, Case::Nothing, 2, "TotalCoin", 99,
+			"no video was asked for"},
+		// The decline collects the base of 25 and closes the panel.
+		{"an offline reward after the panel was declined", "PassiveOfflinePanel", 0, Case::Decline, 1, "TotalCoin",
+			25, "no longer waits"},
+	};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		RewardScene fresh;
+		engine::FakeClock &clock = fresh.scene.harness.Clock();
+		fresh.scene.store.SetString("OfflineTime",
+			clock.Format(engine::LocalDateTime::FromSeconds(clock.Now().ToSeconds() - 30 * 60)));
+		fresh.scene.store.SetInt("TotalCoin", 10);
+		fresh.Open();
+		fresh.scene.world.GetTweens().Kill(fresh.scene.Object("Arrow"));
+		fresh.scene.Offline().rotate = -40.f;
+		fresh.scene.harness.Step();
+		const int before = fresh.scene.Stored(c.key, 1);
+
+		if(c.request >= 0)
+			Dispatcher(fresh.scene.world).ShowAdReward(c.request);
+		if(c.meanwhile == Case::Reload)
+		{
+			fresh.scene.world.ReloadScene();
+			fresh.scene.harness.Step();
+		}
+		else if(c.meanwhile == Case::Decline)
+			fresh.scene.Offline().OfflineNoThanksBtn();
+		fresh.CallBack(c.action, c.callBacks);
+		fresh.scene.harness.RunFor(1.5f);
+
+		EXPECT_EQ(fresh.scene.Stored(c.key, 1) - before, c.paid);
+		EXPECT_EQ(fresh.Dropped(c.action), 1);
+		EXPECT_EQ(fresh.log.Count(c.why), 1);
 	}
 
 	// The bridge keeps the completion callback it is given and never runs it.
+	RewardScene rewards;
+	rewards.Open();
 	int invoked = 0;
-	OpenAD::Instance().ADVideo(scene.world, "RewardColor", [&invoked] { ++invoked; });
-	scene.harness.RunFor(1.f);
+	OpenAD::Instance().ADVideo(rewards.scene.world, "RewardColor", [&invoked] { ++invoked; });
+	rewards.scene.harness.RunFor(1.f);
 	EXPECT_EQ(invoked, 0);
 }
 
@@ -180,8 +282,10 @@ TEST(MyADManager, OnlyTheRewardReceiversAndTheServiceAnswersTakeNativeMessages)
 	// A receiver whose owner is not there pays nothing: the shop was never
 	// opened in this scene.
 	ShopScene scene;
+	scene.harness.Bridge().AddMethod("RewardPlayerIcon");
 	scene.Load();
 	scene.harness.Step();
+	Dispatcher(scene.world).ShowAdReward(7);
 	engine::LogCapture log;
 	scene.harness.PostNative("MyADManager", "RewardPlayerIcon", "");
 	scene.harness.Step();

@@ -58,7 +58,8 @@ TEST(Campaign, FreshProfilePlaysThroughBothMapsAndWraps)
 			{
 				ASSERT_TRUE(scene.Shown("GiftPanel")) << "no icon is owned yet";
 				EXPECT_EQ(scene.Loads(), loads);
-				EXPECT_EQ(scene.Stored("MapIndex"), levels);
+				EXPECT_EQ(scene.Stored("MapIndex"), 0) << "the map's end is stored with its win";
+				EXPECT_EQ(scene.Stored("LevelIndex", 0), (map + 1) % 2);
 				scene.harness.ClickButton("GiftNoThanksBtn");
 			}
 			ASSERT_GT(scene.Loads(), loads);

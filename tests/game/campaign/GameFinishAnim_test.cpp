@@ -14,6 +14,8 @@
 #include "game/campaign/GameFinishAnim.h"
 #include "game/shop/Placement.h"
 
+#include "engine/core/Log.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -58,6 +60,7 @@ public:
 		for(SoldierCount &row : SoldierCountData::Get().soldierCounts)
 			row.EnemySpawnTime = .001f;
 		scene.world.CreateObject("MyADManager").AddComponent<MyADManager>();
+		scene.harness.Bridge().AddMethod("AttackToRivalPlayers");
 		BuildPanel(scene.Object("FailPanel"));
 		scene.harness.Step();
 	}
@@ -125,8 +128,10 @@ public:
 		return circles;
 	}
 
+	/// The rescue button's video, watched.
 	void Rescue()
 	{
+		scene.Object("MyADManager").Get<MyADManager>().ShowAdReward(6);
 		scene.harness.PostNative("MyADManager", "AttackToRivalPlayers", "");
 		scene.harness.Step();
 	}
@@ -308,6 +313,30 @@ TEST(GameFinishAnim, TheRescueTurnsTheThreeMarkedRivalsAndDropsThirtyFiveOnEach)
 	EXPECT_TRUE(finish.scene.harness.RunUntil([&] { return last.Soldiers.size() > launched; }, 60 * 16))
 		<< "the opponents attack again";
 	EXPECT_FALSE(finish.scene.Ui().IsGameFinish);
+}
+
+TEST(GameFinishAnim, ARescueArrivingAfterTheOfferRanOutIsDroppedAndTheLossGoesOn)
+{
+	FinishScene finish;
+	finish.Open();
+	finish.PlayAndSettle();
+	ASSERT_NO_FATAL_FAILURE(finish.LoseWith({&finish.Area(0)}));
+	finish.scene.harness.ClickButton("RescueBtn");
+	ASSERT_TRUE(finish.scene.harness.RunUntil([&] { return finish.Shown("YouLose"); }, 60 * 10));
+
+	engine::LogCapture log;
+	finish.scene.harness.PostNative("MyADManager", "AttackToRivalPlayers", "");
+	finish.scene.harness.RunFor(1.f);
+	EXPECT_EQ(log.Count("reward \"AttackToRivalPlayers\" dropped: what asked for it no longer waits"), 1);
+	for(const auto &rival : finish.Panel().RivalPlayers)
+		EXPECT_EQ((*rival).Layer(), BattleLayer::Opponent) << (*rival).Name() << " stays the opponent's";
+	EXPECT_TRUE(finish.scene.Ui().IsGameFinish);
+	EXPECT_TRUE(finish.Shown("YouLose"));
+
+	// The loss panel still leads back to the menu, paying the loss.
+	const std::uint64_t loads = finish.scene.Loads();
+	finish.scene.Ui().MainMenuAcive();
+	EXPECT_GT(finish.scene.Loads(), loads);
 }
 
 TEST(GameFinishAnim, MarksOnlyOpponentAreasAmongOneChildFewerThanTheOwnedAreas)

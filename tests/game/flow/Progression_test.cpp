@@ -134,7 +134,7 @@ TEST_P(MapEnd, AdvancesTheMapAtOnceOrAfterTheGiftFlow)
 		EXPECT_EQ(scene.Loads(), loads) << "nothing reloads until the gift flow ends";
 		EXPECT_FALSE(scene.Shown("YouWon"));
 		EXPECT_TRUE(scene.Shown("GiftPanel"));
-		EXPECT_EQ(StoredPosition(), (std::vector<int>{c.map, last + 1, 10})) << "the map is not advanced yet";
+		EXPECT_EQ(StoredPosition(), (std::vector<int>{c.nextMap, 0, 10})) << "the map's end is stored with its win";
 		EXPECT_EQ(scene.Stored("TotalCoin"), c.advertisement ? 600 : 200) << "the level's coins are paid already";
 		scene.harness.ClickButton("GiftNoThanksBtn");
 	}
@@ -158,6 +158,55 @@ INSTANTIATE_TEST_SUITE_P(Maps, MapEnd,
 		MapEndCase{"LastMapWrapsAtOnce", 1, 8, 8, false, false, 0},
 		MapEndCase{"LastMapWrapsAfterGifts", 1, 0, 0, false, true, 0}),
 	[](const auto &test) { return std::string(test.param.name); });
+
+TEST_F(Progression, AStopWhileTheGiftPanelIsUpResumesOnTheNextMapAndPaysNothingAgain)
+{
+	struct Case {
+		const char *name;
+		bool advertisement;
+		bool leavePanel;
+	};
+	for(const Case c : {Case{"killed after continue", false, false}, Case{"killed after the advertisement", true, false},
+			Case{"quit from the leave panel", false, true}})
+	{
+		SCOPED_TRACE(c.name);
+		CampaignScene fresh(flowtest::Maps({4, 3}));
+		fresh.store.SetInt("MapIndex", 3);
+		fresh.store.SetInt("AllLevels", 4);
+		fresh.Open();
+		fresh.PlayToMatch();
+		fresh.WinByDrag();
+		if(c.advertisement)
+			fresh.Ui().RewardEarnCoin();
+		else
+			fresh.harness.ClickButton("NoThanks_Btn");
+		fresh.harness.Step();
+		ASSERT_TRUE(fresh.Shown("GiftPanel"));
+		const int coins = fresh.Stored("TotalCoin");
+		if(c.leavePanel)
+			fresh.Ui().LeaveGame();
+
+		// The next launch reads the profile as the stop left it.
+		fresh.Open();
+		EXPECT_EQ(fresh.Stored("LevelIndex", 0), 1);
+		EXPECT_EQ(fresh.Stored("MapIndex", 0), 0);
+		EXPECT_EQ(fresh.Stored("AllLevels", 1), 5);
+		EXPECT_EQ(fresh.Map().LevelIndex, 1);
+		EXPECT_EQ(fresh.Map().MapIndex, 0);
+		EXPECT_EQ(fresh.Label("LevelIndexTMP"), "关卡 5");
+		EXPECT_EQ(fresh.Stored("TotalCoin"), coins);
+
+		// The next win is the next map's first, paid once.
+		fresh.PlayToMatch();
+		fresh.WinByDrag();
+		fresh.harness.ClickButton("NoThanks_Btn");
+		fresh.harness.Step();
+		EXPECT_EQ(fresh.Stored("LevelIndex", 0), 1);
+		EXPECT_EQ(fresh.Stored("MapIndex", 0), 1);
+		EXPECT_EQ(fresh.Stored("AllLevels", 1), 6);
+		EXPECT_EQ(fresh.Stored("TotalCoin"), coins + 360) << "the second win's reward";
+	}
+}
 
 TEST_F(Progression, LevelNinetyNineAtAMapsEndEndsOnTheGameFinishedPanel)
 {

@@ -132,6 +132,7 @@ TEST_F(MyADManagerOverJni, CallBacksThatReachNoReceiverAreDroppedWithALogLine)
 	};
 	scene->Open();
 	Shop::Get().GetPlayerIcon(2);
+	Dispatcher(*scene).ShowAdReward(7);
 	ClearCalls();
 	for(const Message &message : dropped)
 	{

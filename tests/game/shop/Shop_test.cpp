@@ -142,6 +142,17 @@ TEST(Shop, ReopeningHidesExactlyTheGetButtonsOfOwnedItems)
 	}
 }
 
+namespace {
+
+// The get button's video, as the dispatcher asks for it.
+void AskForVideo(ShopScene &scene, const char *video, int index)
+{
+	scene.harness.Bridge().AddMethod(video);
+	scene.Object("MyADManager").Get<MyADManager>().ShowAdReward(index);
+}
+
+} // namespace
+
 TEST(Shop, RewardsUnlockOnceAndOnlyWhatTheCatalogueHas)
 {
 	struct Case {
@@ -157,14 +168,26 @@ TEST(Shop, RewardsUnlockOnceAndOnlyWhatTheCatalogueHas)
 		const char *logged;
 	};
 	const Case cases[] = {
-		{"two call-backs for one video", [](ShopScene &s) { s.harness.ClickButton(ShopScene::Item("Player", 2) + "/Get"); },
+		{"two call-backs for one video",
+			[](ShopScene &s) {
+				s.harness.Bridge().AddMethod("RewardPlayerIcon");
+				s.harness.ClickButton(ShopScene::Item("Player", 2) + "/Get");
+			},
 			"RewardPlayerIcon", 2, "PlayerIconIndexs", R"({"list":[2]})", "PlayerIcon", 2, nullptr},
 		{"a call-back with no get button pressed", [](ShopScene &) {}, "RewardColor", 1, "ColorIconIndexs",
-			R"({"list":[0]})", "PlayerColor", 0, nullptr},
-		{"a recorded item outside the catalogue", [](ShopScene &s) { s.Panel().GetPlayerIcon(9); },
+			std::nullopt, "PlayerColor", 0, "no video was asked for"},
+		{"a recorded item outside the catalogue",
+			[](ShopScene &s) {
+				s.Panel().GetPlayerIcon(9);
+				AskForVideo(s, "RewardPlayerIcon", 7);
+			},
 			"RewardPlayerIcon", 1, "PlayerIconIndexs", std::nullopt, "PlayerIcon", 0, "player icon to unlock is 9"},
-		{"a damaged owned list", [](ShopScene &s) { s.Panel().GetSoldierIcon(2); }, "RewardSoldierIcon", 1,
-			"SoldierIconIndexs", "not a list", "SoldierIcon", 0, "SoldierIconIndexs"},
+		{"a damaged owned list",
+			[](ShopScene &s) {
+				s.Panel().GetSoldierIcon(2);
+				AskForVideo(s, "RewardSoldierIcon", 8);
+			},
+			"RewardSoldierIcon", 1, "SoldierIconIndexs", "not a list", "SoldierIcon", 0, "SoldierIconIndexs"},
 	};
 	for(const Case &c : cases)
 	{
