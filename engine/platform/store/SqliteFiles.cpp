@@ -57,9 +57,10 @@ std::filesystem::path MoveAside(const std::filesystem::path &database, std::stri
 	for(int n = 1;; ++n)
 	{
 		aside = WithSuffix(database, ".damaged-" + std::to_string(n));
-		bool taken = std::filesystem::exists(std::filesystem::symlink_status(aside, error));
+		std::error_code absent;
+		bool taken = std::filesystem::exists(std::filesystem::symlink_status(aside, absent));
 		for(const char *suffix : SideSuffixes)
-			taken = taken || std::filesystem::exists(std::filesystem::symlink_status(WithSuffix(aside, suffix), error));
+			taken = taken || std::filesystem::exists(std::filesystem::symlink_status(WithSuffix(aside, suffix), absent));
 		if(!taken)
 			break;
 	}
@@ -74,8 +75,10 @@ std::filesystem::path MoveAside(const std::filesystem::path &database, std::stri
 	for(const char *suffix : SideSuffixes)
 	{
 		const std::filesystem::path side = WithSuffix(database, suffix);
-		if(std::filesystem::exists(std::filesystem::symlink_status(side, error)))
-			std::filesystem::rename(side, WithSuffix(aside, suffix), error);
+		std::error_code absent;
+		if(!std::filesystem::exists(std::filesystem::symlink_status(side, absent)))
+			continue;
+		std::filesystem::rename(side, WithSuffix(aside, suffix), error);
 		if(error)
 		{
 			why = "its file '" + side.string() + "' cannot be moved aside: " + error.message();

@@ -201,25 +201,22 @@ std::string SqliteStore::Open()
 		return why.empty() ? std::string("the file is read-only") : why;
 	}
 	const LoadedRows loaded = LoadPrefsRows(opened, cache);
-	std::string damage;
-	if(!loaded.error.empty())
-	{
-		// Damage below a table that was found is damage to a profile; a file
-		// whose tables cannot even be listed may be anything, and stays as it is.
-		if(!loaded.foundTable || loaded.code != SQLITE_CORRUPT)
-		{
-			if(!ReadOnly().empty())
-				return loaded.error;
-			return access(path.has_parent_path() ? path.parent_path().c_str() : ".", W_OK) != 0
-				? "its folder cannot be written; it was read without writing"
-				: loaded.error + "; it was read without writing";
-		}
+	// A file SQLite calls corrupt is a damaged profile; one it cannot read
+	// for another reason (not a database, a folder it cannot make its files
+	// in) may be anything, and stays as it is.
+	std::string damage = CutShortOfItsHeader(path);
+	if(damage.empty() && loaded.code == SQLITE_CORRUPT)
 		damage = loaded.error;
+	if(damage.empty() && !loaded.error.empty())
+	{
+		if(!ReadOnly().empty())
+			return loaded.error;
+		return access(path.has_parent_path() ? path.parent_path().c_str() : ".", W_OK) != 0
+			? "its folder cannot be written; it was read without writing"
+			: loaded.error + "; it was read without writing";
 	}
 	if(damage.empty())
 		damage = CheckIntegrity(opened);
-	if(damage.empty())
-		damage = CutShortOfItsHeader(path);
 	if(damage.empty() && !loaded.duplicateKeys.empty())
 		damage = "key '" + loaded.duplicateKeys.front() + "' is stored in more than one row";
 	if(!damage.empty())
