@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -30,6 +31,10 @@ std::string CutShortOfItsHeader(const std::filesystem::path &database)
 	std::array<unsigned char, 100> header{};
 	std::ifstream in(database, std::ios::binary);
 	if(!in.read(reinterpret_cast<char *>(header.data()), header.size()))
+		return {};
+	// Only a file that says it is a database can be short of its own header.
+	constexpr char magic[] = "SQLite format 3";
+	if(!std::equal(std::begin(magic), std::end(magic), header.begin()))
 		return {};
 	std::error_code error;
 	const std::uintmax_t size = std::filesystem::file_size(database, error);

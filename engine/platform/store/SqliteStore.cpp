@@ -204,10 +204,7 @@ std::string SqliteStore::Open()
 	// A file SQLite calls corrupt is a damaged profile; one it cannot read
 	// for another reason (not a database, a folder it cannot make its files
 	// in) may be anything, and stays as it is.
-	std::string damage = CutShortOfItsHeader(path);
-	if(damage.empty() && loaded.code == SQLITE_CORRUPT)
-		damage = loaded.error;
-	if(damage.empty() && !loaded.error.empty())
+	if(!loaded.error.empty() && loaded.code != SQLITE_CORRUPT)
 	{
 		if(!ReadOnly().empty())
 			return loaded.error;
@@ -215,15 +212,22 @@ std::string SqliteStore::Open()
 			? "its folder cannot be written; it was read without writing"
 			: loaded.error + "; it was read without writing";
 	}
-	if(damage.empty())
-		damage = CheckIntegrity(opened);
+	// Only the one writer judges the file and may move it: a second copy
+	// could see the first one's write half done.
+	if(std::string why = lock.Take(path); !why.empty())
+		return why;
+
+	// One read transaction over both checks, so no other program's write
+	// can be half way through the file while its size is compared.
+	sqlite3_exec(opened, "BEGIN", nullptr, nullptr, nullptr);
+	std::string damage = loaded.error.empty() ? CheckIntegrity(opened) : loaded.error;
+	if(std::string cut = CutShortOfItsHeader(path); !cut.empty())
+		damage = std::move(cut);
+	sqlite3_exec(opened, "COMMIT", nullptr, nullptr, nullptr);
 	if(damage.empty() && !loaded.duplicateKeys.empty())
 		damage = "key '" + loaded.duplicateKeys.front() + "' is stored in more than one row";
 	if(!damage.empty())
 		return StartAfresh(damage);
-
-	if(std::string why = lock.Take(path); !why.empty())
-		return why;
 	return PrepareForWriting();
 }
 
@@ -259,9 +263,6 @@ std::string SqliteStore::ReadOnly()
 
 std::string SqliteStore::StartAfresh(const std::string &damage)
 {
-	// Another copy may be playing on it; moving its file would split them.
-	if(std::string why = lock.Take(path); !why.empty())
-		return "it is damaged (" + damage + ") and " + why;
 	// Closing a WAL database copies the log into it, which would write
 	// into the damaged file.
 	sqlite3_db_config(database.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -325,15 +326,20 @@ std::string SqliteStore::PrepareForWriting()
 		return why;
 	if(std::string why = Prepare("DELETE FROM prefs", deleteAll); !why.empty())
 		return why;
+	// IMMEDIATE takes the write lock at once, so a busy file shows before
+	// any of the group's statements has run.
+	if(std::string why = Prepare("BEGIN IMMEDIATE", begin); !why.empty())
+		return why;
+	if(std::string why = Prepare("COMMIT", commit); !why.empty())
+		return why;
 
 	// Taking the write lock once shows a file that reads but cannot be
 	// written (a read-only "-shm" or log beside it) now, rather than by
 	// losing the first write. Busy is fine: that is somebody else's write.
-	const int begin = sqlite3_exec(database.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-	if(begin == SQLITE_OK)
-		return sqlite3_exec(database.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK
-			? std::string() : std::string(sqlite3_errmsg(database.get()));
-	return IsBusy(begin) ? std::string() : std::string(sqlite3_errmsg(database.get()));
+	const int began = Run(begin.get());
+	if(began == SQLITE_DONE)
+		return Run(commit.get()) == SQLITE_DONE ? std::string() : std::string(sqlite3_errmsg(database.get()));
+	return IsBusy(began) ? std::string() : std::string(sqlite3_errmsg(database.get()));
 }
 
 std::string SqliteStore::Prepare(const char *sql, Statement &statement)
@@ -347,6 +353,8 @@ std::string SqliteStore::Prepare(const char *sql, Statement &statement)
 void SqliteStore::FallBackToMemory(const std::string &why)
 {
 	problem = why;
+	begin.reset();
+	commit.reset();
 	upsert.reset();
 	deleteKey.reset();
 	deleteAll.reset();
@@ -371,9 +379,9 @@ bool SqliteStore::WritePending()
 	if(!database || PendingWrites() == 0)
 		return true;
 	sqlite3 *db = database.get();
-	const int begin = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-	int failure = begin;
-	if(begin == SQLITE_OK)
+	const int began = Run(begin.get());
+	int failure = began;
+	if(began == SQLITE_DONE)
 	{
 		bool whole = !pendingDeleteAll || Step(deleteAll.get(), "deleting every key");
 		for(auto key = pendingKeys.begin(); whole && key != pendingKeys.end(); ++key)
@@ -397,8 +405,8 @@ bool SqliteStore::WritePending()
 			}
 			whole = Step(statement, (value ? "writing key '" : "deleting key '") + *key + "'");
 		}
-		failure = whole ? sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) : sqlite3_errcode(db);
-		if(failure == SQLITE_OK)
+		failure = whole ? Run(commit.get()) : sqlite3_errcode(db);
+		if(failure == SQLITE_DONE)
 		{
 			pendingKeys.clear();
 			pendingDeleteAll = false;
@@ -420,6 +428,13 @@ bool SqliteStore::WritePending()
 		Log().error("profile '{}': {} changes cannot be written ({}); they are kept in memory and tried again with "
 			"the next write", path.string(), PendingWrites(), message);
 	return false;
+}
+
+int SqliteStore::Run(sqlite3_stmt *statement)
+{
+	const int result = sqlite3_step(statement);
+	sqlite3_reset(statement);
+	return result;
 }
 
 bool SqliteStore::Step(sqlite3_stmt *statement, const std::string &what)

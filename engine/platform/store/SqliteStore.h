@@ -121,6 +121,8 @@ private:
 	// Writes every pending change in one transaction; false, with them all
 	// kept, when the file is busy or the transaction fails as a whole.
 	bool WritePending();
+	// Steps a statement that returns no rows and resets it; SQLite's result.
+	int Run(sqlite3_stmt *statement);
 	// Runs one bound statement inside the transaction. False when the
 	// transaction as a whole cannot go on; a refusal of this one statement
 	// alone is logged (once per what) and the statement skipped.
@@ -145,6 +147,8 @@ private:
 	ProfileLock lock;
 	// Declared before the statements, so it is closed after them.
 	std::unique_ptr<sqlite3, CloseDatabase> database;
+	Statement begin;
+	Statement commit;
 	Statement upsert;
 	Statement deleteKey;
 	Statement deleteAll;
