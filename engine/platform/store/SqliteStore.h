@@ -121,6 +121,7 @@ private:
 	// Writes every pending change in one transaction; false, with them all
 	// kept, when the file is busy or the transaction fails as a whole.
 	bool WritePending();
+	static bool IsBusy(int result);
 	// Steps a statement that returns no rows and resets it; SQLite's result.
 	int Run(sqlite3_stmt *statement);
 	// Runs one bound statement inside the transaction. False when the
