@@ -51,10 +51,10 @@ void EmptyArea::Start()
 		line->SetEnabled(false);
 	shake = Owner().TryGet<Shake>();
 	MaxSoldierImg = Owner().TryGetInChildren<engine::Image>();
-	in.level = store.GetInt(keys.AllLevelsIndex, 1);
-	in.startUnits = store.GetInt(keys.StartUnitsCount, 10);
+	in.level = StoredAmount(store, keys.AllLevelsIndex, 1);
+	in.startUnits = StoredAmount(store, keys.StartUnitsCount, 10);
 	in.produceRate = store.GetFloat(keys.PoduceSpeedTime, 1.f);
-	in.bonus = store.GetInt(keys.EnemySoldierCount, 0);
+	in.bonus = StoredAmount(store, keys.EnemySoldierCount, 0);
 	StartValues values = SoldierCountData::Get().NeutralStart(in);
 	FirstSoldierCount = MaxSoldierCount = values.garrison;
 	ShowGarrison();

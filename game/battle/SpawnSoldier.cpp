@@ -110,9 +110,9 @@ TuningInputs SpawnSoldier::Inputs() const
 	TuningInputs in;
 	in.mapIndex = levelIndex;
 	in.level = AllLevelIndex;
-	in.startUnits = store.GetInt(keys.StartUnitsCount, 10);
+	in.startUnits = StoredAmount(store, keys.StartUnitsCount, 10);
 	in.produceRate = store.GetFloat(keys.PoduceSpeedTime, 1.f);
-	in.bonus = store.GetInt(keys.EnemySoldierCount, 0);
+	in.bonus = StoredAmount(store, keys.EnemySoldierCount, 0);
 	return in;
 }
 
@@ -128,7 +128,7 @@ void SpawnSoldier::Start()
 	(*Map).Owner().SetParent(Owner().Parent(), true);
 	const GameData &keys = GameData::Get();
 	levelIndex = StoredIndex(Profile(*this), keys.LevelIndex, SoldierCountData::Get().soldierCounts.size());
-	AllLevelIndex = Profile(*this).GetInt(keys.AllLevelsIndex, 1);
+	AllLevelIndex = StoredAmount(Profile(*this), keys.AllLevelsIndex, 1);
 	IsSpawn = true;
 	GetPlayerSoldierCountValue();
 	StartRoutine(VisualUpdate());
@@ -163,7 +163,7 @@ void SpawnSoldier::GetMyPlayerSoldierCount()
 	const GameData &keys = GameData::Get();
 	IsSpawn = true;
 	SoldierCountTMP = &FirstLabel();
-	SoldierCount = Profile(*this).GetInt(keys.StartUnitsCount, 10);
+	SoldierCount = StoredAmount(Profile(*this), keys.StartUnitsCount, 10);
 	ShowCount();
 	SpawnTime = Profile(*this).GetFloat(keys.PoduceSpeedTime, 1.2f);
 }

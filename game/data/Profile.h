@@ -7,6 +7,7 @@
 #include "engine/platform/store/KeyValueStore.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 /// The profile of the world the component lives in; GameError without one.
@@ -22,3 +23,19 @@ inline engine::KeyValueStore &Profile(const engine::Component &component)
 /// The stored value stays until the game writes the key; each key and value
 /// is reported once a session, however often it is read.
 int StoredIndex(const engine::KeyValueStore &store, const std::string &key, std::size_t count);
+
+/// The most coins, price, level number or count the profile holds, either
+/// way of 0. Play never comes near it; the bound is there so that a stored
+/// value at the int limit cannot wrap at the next win or purchase, and twice
+/// it still fits in an int.
+constexpr int StoredAmountLimit = 1'000'000'000;
+
+/// a + b held within StoredAmountLimit either way; the sum is taken in 64
+/// bits, so any two ints (or a product of two) can be passed.
+int SaturatingAdd(std::int64_t a, std::int64_t b);
+
+/// The amount stored under the key (or the default when absent), held
+/// within StoredAmountLimit. A value beyond it is a damaged or edited
+/// profile: it reads at the limit, reported once a session per key, and
+/// stays stored until the game writes the key.
+int StoredAmount(const engine::KeyValueStore &store, const std::string &key, int defaultValue);

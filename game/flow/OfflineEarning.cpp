@@ -129,7 +129,7 @@ bool OfflineEarning::MeasureAbsence()
 	}
 
 	std::int64_t away = engine::SecondsBetween(*left, clock.Now());
-	OfflineEarningCoinAmount = BaseAmount(store.GetInt(keys.OfflineAmount, 50), away);
+	OfflineEarningCoinAmount = BaseAmount(StoredAmount(store, keys.OfflineAmount, 50), away);
 	// The absence is consumed whether or not the player takes the reward.
 	store.SetString(keys.OfflineTime, NonePending);
 
@@ -154,7 +154,7 @@ void OfflineEarning::Update()
 	int multiplier = Multiplier(rotate);
 	if(multiplier == 0)
 		return;
-	AdsCoinAmount = OfflineEarningCoinAmount * multiplier;
+	AdsCoinAmount = SaturatingAdd(0, std::int64_t{OfflineEarningCoinAmount} * multiplier);
 	if(engine::Text *label = AdsCoinAmount_TMP.Get())
 		label->text = std::to_string(AdsCoinAmount);
 }
@@ -169,7 +169,7 @@ void OfflineEarning::NoThanksBtnActive()
 void OfflineEarning::PassiveOfflinePanel()
 {
 	UIManager &ui = UIManager::Get();
-	ui.TotalCoinAmount += AdsCoinAmount;
+	ui.TotalCoinAmount = SaturatingAdd(ui.TotalCoinAmount, AdsCoinAmount);
 	Profile(*this).SetInt(GameData::Get().TotalCoin, ui.TotalCoinAmount);
 	collected = true;
 	Close();
@@ -182,7 +182,7 @@ void OfflineEarning::OfflineNoThanksBtn()
 	if(!collected)
 	{
 		UIManager &ui = UIManager::Get();
-		ui.TotalCoinAmount += OfflineEarningCoinAmount;
+		ui.TotalCoinAmount = SaturatingAdd(ui.TotalCoinAmount, OfflineEarningCoinAmount);
 		Profile(*this).SetInt(GameData::Get().TotalCoin, ui.TotalCoinAmount);
 		collected = true;
 		if(engine::Text *coins = ui.TotalCoinTMP.Get())

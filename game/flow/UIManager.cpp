@@ -160,13 +160,13 @@ void UIManager::Start()
 	GetWorld().Guard(this, "reading the current level's areas",
 		[&] { PlayersCount = static_cast<int>(CurrentAreas().size()); });
 
-	LevelIndex = store.GetInt(keys.AllLevelsIndex, 1);
+	LevelIndex = StoredAmount(store, keys.AllLevelsIndex, 1);
 	GetWorld().Guard(this, "showing the level number", [&] {
 		flow::Need(LevelIndexTMP, "UIManager's LevelIndexTMP").text = "关卡 " + std::to_string(LevelIndex);
 	});
 	store.SetInt(StoredStartFlag, 0);
 
-	TotalCoinAmount = store.GetInt(keys.TotalCoin, 0);
+	TotalCoinAmount = StoredAmount(store, keys.TotalCoin, 0);
 	GetWorld().Guard(this, "showing the coins",
 		[&] { flow::Need(TotalCoinTMP, "UIManager's TotalCoinTMP").text = std::to_string(TotalCoinAmount); });
 	GetWorld().Guard(this, "refreshing the upgrade buttons", [&] { GetUpdateButtonsValue(); });

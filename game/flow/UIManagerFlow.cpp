@@ -104,11 +104,11 @@ void UIManager::StartGame()
 
 void UIManager::YouWonFunc()
 {
-	LevelEarnCoinAmount = Profile(*this).GetInt(GameData::Get().LevelEarningCoin, 200);
+	LevelEarnCoinAmount = StoredAmount(Profile(*this), GameData::Get().LevelEarningCoin, 200);
 	flow::Need(LevelEarnCoinAmountTMP, "UIManager's LevelEarnCoinAmountTMP").text
 		= "+" + std::to_string(LevelEarnCoinAmount);
 	flow::Need(LevelBonusAdsCoinAmountTMP, "UIManager's LevelBonusAdsCoinAmountTMP").text
-		= std::to_string(AdvertisementMultiplier * LevelEarnCoinAmount);
+		= std::to_string(SaturatingAdd(0, std::int64_t{AdvertisementMultiplier} * LevelEarnCoinAmount));
 	flow::Show(InGamePanel, "UIManager's InGamePanel", false);
 	GameManager::Get().YouWonTheGame();
 }
@@ -133,12 +133,12 @@ void UIManager::NextLevel()
 	// pay this win again when the level is replayed.
 	engine::WriteGroup group(store);
 	store.SetInt(StoredStartFlag, 0);
-	TotalCoinAmount += LevelEarnCoinAmount;
+	TotalCoinAmount = SaturatingAdd(TotalCoinAmount, LevelEarnCoinAmount);
 	store.SetInt(keys.TotalCoin, TotalCoinAmount);
-	LevelEarnCoinAmount += LevelEarningStep;
+	LevelEarnCoinAmount = SaturatingAdd(LevelEarnCoinAmount, LevelEarningStep);
 	store.SetInt(keys.LevelEarningCoin, LevelEarnCoinAmount);
 
-	store.SetInt(keys.AllLevelsIndex, LevelIndex + 1);
+	store.SetInt(keys.AllLevelsIndex, SaturatingAdd(LevelIndex, 1));
 	const bool mapFinished = AdvanceStoredPosition(store);
 	flow::Show(InGamePanel, "UIManager's InGamePanel", false);
 	CancelAllTweens();
@@ -183,11 +183,11 @@ void UIManager::RewardEarnCoin()
 	engine::KeyValueStore &store = Profile(*this);
 	engine::WriteGroup group(store);
 	// The members stay as they are: the reload reads the stored values.
-	store.SetInt(keys.TotalCoin, TotalCoinAmount + AdvertisementMultiplier * LevelEarnCoinAmount);
-	store.SetInt(keys.LevelEarningCoin, LevelEarnCoinAmount + LevelEarningStep);
+	store.SetInt(keys.TotalCoin, SaturatingAdd(TotalCoinAmount, std::int64_t{AdvertisementMultiplier} * LevelEarnCoinAmount));
+	store.SetInt(keys.LevelEarningCoin, SaturatingAdd(LevelEarnCoinAmount, LevelEarningStep));
 
 	store.SetInt(StoredStartFlag, 0);
-	store.SetInt(keys.AllLevelsIndex, LevelIndex + 1);
+	store.SetInt(keys.AllLevelsIndex, SaturatingAdd(LevelIndex, 1));
 	if(!AdvanceStoredPosition(store))
 	{
 		CancelAllTweens();
@@ -212,7 +212,7 @@ void UIManager::GiftPanelNoThanksBtn()
 	engine::KeyValueStore &store = Profile(*this);
 	engine::WriteGroup group(store);
 	store.SetInt(StoredStartFlag, 0);
-	store.SetInt(keys.AllLevelsIndex, LevelIndex + 1);
+	store.SetInt(keys.AllLevelsIndex, SaturatingAdd(LevelIndex, 1));
 	// The map after the one this scene played, as the win stored it already:
 	// ending the gift flow twice must not skip a map.
 	store.SetInt(keys.MapIndex, 0);
@@ -220,7 +220,7 @@ void UIManager::GiftPanelNoThanksBtn()
 
 	if(engine::GameObject *gift = GiftPanel.Get())
 		gift->SetActive(false);
-	if(store.GetInt(keys.AllLevelsIndex, 1) >= LastLevel)
+	if(StoredAmount(store, keys.AllLevelsIndex, 1) >= LastLevel)
 	{
 		flow::Show(GameFinishPanel, "UIManager's GameFinishPanel", true);
 		return;
@@ -277,7 +277,7 @@ void UIManager::MainMenuAcive()
 	store.SetInt(StoredStartFlag, 0);
 	// A lost level pays; leaving through the exit panel does not.
 	if(!IsbackToMenu)
-		store.SetInt(GameData::Get().TotalCoin, TotalCoinAmount + LossCoins);
+		store.SetInt(GameData::Get().TotalCoin, SaturatingAdd(TotalCoinAmount, LossCoins));
 	CancelAllTweens();
 	flow::Show(YouLose, "UIManager's YouLose", false);
 	Reload();
@@ -343,14 +343,14 @@ void UIManager::NextlevelTest()
 	engine::KeyValueStore &store = Profile(*this);
 	const GameManager &campaign = GameManager::Get();
 	int next = campaign.MapIndex + 1;
-	store.SetInt(keys.AllLevelsIndex, LevelIndex + 1);
+	store.SetInt(keys.AllLevelsIndex, SaturatingAdd(LevelIndex, 1));
 	store.SetInt(keys.MapIndex, next);
 	if(next >= LevelsInMap())
 	{
 		store.SetInt(keys.LevelIndex, NextMap(store.GetInt(keys.LevelIndex, 0)));
 		store.SetInt(keys.MapIndex, 0);
 	}
-	store.SetInt(keys.TotalCoin, store.GetInt(keys.TotalCoin, 0) + DeveloperCoins);
+	store.SetInt(keys.TotalCoin, SaturatingAdd(StoredAmount(store, keys.TotalCoin, 0), DeveloperCoins));
 	Reload();
 }
 
@@ -368,7 +368,7 @@ void UIManager::previosLevel()
 	// Looked up before anything is stored.
 	int lastOfPreviousMap = previous < 0
 		? flow::At(campaign.maps, campaign.LevelIndex - 1, "the campaign's maps").LevelCount() - 1 : 0;
-	store.SetInt(keys.AllLevelsIndex, LevelIndex - 1);
+	store.SetInt(keys.AllLevelsIndex, SaturatingAdd(LevelIndex, -1));
 	store.SetInt(keys.MapIndex, previous);
 	if(previous < 0)
 	{

@@ -66,11 +66,11 @@ using Upgrade = UIManager::Upgrade;
 const Upgrade StartUnits{&UIManager::StartUnitsLevel, &UIManager::StartUnitsCoin, &GameData::StartUnitsLevel,
 	&GameData::StartUnitsCoin, &GameData::StartUnitsCount,
 	[](UIManager &ui, const engine::KeyValueStore &store, const std::string &key) {
-		ui.StartUnitsCount = store.GetInt(key, 10);
+		ui.StartUnitsCount = StoredAmount(store, key, 10);
 		flow::Need(ui.StartUnitsCountTMP, "UIManager's StartUnitsCountTMP").text = std::to_string(ui.StartUnitsCount);
 	},
 	[](UIManager &ui, engine::KeyValueStore &store, const std::string &key) {
-		ui.StartUnitsCount += UIManager::StartUnitsStep;
+		ui.StartUnitsCount = SaturatingAdd(ui.StartUnitsCount, UIManager::StartUnitsStep);
 		store.SetInt(key, ui.StartUnitsCount);
 	},
 	&UIManager::StartUnitsLevelTMP, &UIManager::StartUnitsCoinTMP, 0, &UIManager::StartUnitsAds,
@@ -93,11 +93,11 @@ const Upgrade PoduceSpeed{&UIManager::PoduceSpeedLevel, &UIManager::PoduceSpeedC
 const Upgrade OfflineEarnings{&UIManager::OfflineLevel, &UIManager::OfflineCoin, &GameData::OfflineLevel,
 	&GameData::OfflineCoin, &GameData::OfflineAmount,
 	[](UIManager &ui, const engine::KeyValueStore &store, const std::string &key) {
-		ui.OfflineAmount = store.GetInt(key, 50);
+		ui.OfflineAmount = StoredAmount(store, key, 50);
 		flow::Need(ui.OfflineAmountTMP, "UIManager's OfflineAmountTMP").text = std::to_string(ui.OfflineAmount);
 	},
 	[](UIManager &ui, engine::KeyValueStore &store, const std::string &key) {
-		ui.OfflineAmount += UIManager::OfflineAmountStep;
+		ui.OfflineAmount = SaturatingAdd(ui.OfflineAmount, UIManager::OfflineAmountStep);
 		store.SetInt(key, ui.OfflineAmount);
 	},
 	&UIManager::OfflineLevelTMP, &UIManager::OfflineCoinTMP, 2, &UIManager::OfflineAds, &UIManager::OfflineGold,
@@ -159,11 +159,11 @@ void UIManager::GetUpdateButtonsValue()
 {
 	const GameData &keys = GameData::Get();
 	const engine::KeyValueStore &store = Profile(*this);
-	TotalCoinAmount = store.GetInt(keys.TotalCoin, 0);
+	TotalCoinAmount = StoredAmount(store, keys.TotalCoin, 0);
 	for(const Upgrade *upgrade : Upgrades)
 	{
-		this->*upgrade->level = store.GetInt(keys.*upgrade->levelKey, 1);
-		this->*upgrade->price = store.GetInt(keys.*upgrade->priceKey, 50);
+		this->*upgrade->level = StoredAmount(store, keys.*upgrade->levelKey, 1);
+		this->*upgrade->price = StoredAmount(store, keys.*upgrade->priceKey, 50);
 		flow::Need(this->*upgrade->levelLabel, "an upgrade's level label").text = LevelText(this->*upgrade->level);
 		flow::Need(this->*upgrade->priceLabel, "an upgrade's price label").text = std::to_string(this->*upgrade->price);
 		upgrade->readValue(*this, store, keys.*upgrade->valueKey);
@@ -241,10 +241,10 @@ void UIManager::Buy(const Upgrade &upgrade)
 	// take the coins without the upgrade.
 	engine::WriteGroup group(store);
 	float shown = static_cast<float>(TotalCoinAmount);
-	TotalCoinAmount -= price;
+	TotalCoinAmount = SaturatingAdd(TotalCoinAmount, -std::int64_t{price});
 	store.SetInt(keys.TotalCoin, TotalCoinAmount);
-	store.SetInt(keys.*upgrade.priceKey, price + UpgradePriceStep);
-	store.SetInt(keys.*upgrade.levelKey, this->*upgrade.level + 1);
+	store.SetInt(keys.*upgrade.priceKey, SaturatingAdd(price, UpgradePriceStep));
+	store.SetInt(keys.*upgrade.levelKey, SaturatingAdd(this->*upgrade.level, 1));
 	upgrade.stepValue(*this, store, keys.*upgrade.valueKey);
 
 	AnimateCoins(shown, price);
@@ -258,7 +258,7 @@ void UIManager::Reward(const Upgrade &upgrade)
 	engine::KeyValueStore &store = Profile(*this);
 	// The price stays: the video pays for one level, not for the next one.
 	this->*upgrade.watched = true;
-	store.SetInt(keys.*upgrade.levelKey, this->*upgrade.level + 1);
+	store.SetInt(keys.*upgrade.levelKey, SaturatingAdd(this->*upgrade.level, 1));
 	upgrade.stepValue(*this, store, keys.*upgrade.valueKey);
 	GetUpdateButtonsValue();
 	flow::Need(SelectArea::Instante, "SelectArea.Instante").SetSoldierCount();
@@ -283,7 +283,7 @@ void UIManager::RequestRewardedVideo(const std::string &action)
 void UIManager::TotalCoinTextAnim(int coinAmount)
 {
 	float shown = static_cast<float>(TotalCoinAmount);
-	TotalCoinAmount -= coinAmount;
+	TotalCoinAmount = SaturatingAdd(TotalCoinAmount, -std::int64_t{coinAmount});
 	Profile(*this).SetInt(GameData::Get().TotalCoin, TotalCoinAmount);
 	AnimateCoins(shown, coinAmount);
 }

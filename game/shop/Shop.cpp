@@ -127,7 +127,7 @@ void Shop::Start()
 	// Each step on its own, so a damaged stored choice still leaves the
 	// owned items unlocked and the preview running.
 	world.Guard(this, "showing the coins", [&] {
-		flow::Need(CoinAmountTMP, "Shop's CoinAmountTMP").text = std::to_string(store.GetInt(keys.TotalCoin, 0));
+		flow::Need(CoinAmountTMP, "Shop's CoinAmountTMP").text = std::to_string(StoredAmount(store, keys.TotalCoin, 0));
 	});
 	world.Guard(this, "selecting the stored colour", [&] { SelectColor(store.GetInt(keys.PlayerColor, 0)); });
 	GetShopData();

@@ -42,25 +42,6 @@ long long LevelOf(const std::string &line)
 	return at == std::string::npos ? 0 : std::stoll(line.substr(at + 8));
 }
 
-// The profile's rows as the ledger reads them; a row whose stored value does
-// not fit its kind fails the test here.
-Values ValuesOf(const Rows &rows)
-{
-	Values values;
-	for(const auto &[key, row] : rows)
-	{
-		if(row.kind == "int" && row.type == SQLITE_INTEGER)
-			values[key] = std::stoll(row.value);
-		else if(row.kind == "float" && (row.type == SQLITE_FLOAT || row.type == SQLITE_INTEGER))
-			values[key] = std::stod(row.value);
-		else if(row.kind == "string" && row.type == SQLITE_TEXT)
-			values[key] = row.value;
-		else
-			ADD_FAILURE() << "key \"" << key << "\" is stored as kind " << row.kind << " with SQLite type " << row.type;
-	}
-	return values;
-}
-
 long long Level(const Values &values)
 {
 	auto found = values.find("AllLevels");
@@ -131,7 +112,7 @@ TEST_F(CrashSafety, KillsDuringPlayLoseNoWinAndPayNoneTwice)
 			ASSERT_TRUE(store.IsPersistent()) << store.Problem();
 		}
 		ASSERT_EQ(profile.Integrity(), "ok");
-		const Values now = ValuesOf(profile.Read());
+		const Values now = LedgerValues(profile.Read());
 		EXPECT_EQ(CheckKinds(now), "");
 		const LedgerResult ledger = CheckLedger(now, maps);
 		EXPECT_EQ(ledger.problem, "");

@@ -91,7 +91,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedRows,
 		DamagedRow{"CoinsStoredAsText", "INSERT INTO prefs VALUES('TotalCoin', 'string', 'lots');", "'TotalCoin'", false},
 		DamagedRow{"UpgradeLevelStoredAsAReal", "INSERT INTO prefs VALUES('SULevel', 'float', 2.5);", "'SULevel'", false},
 		DamagedRow{"UnparseableOfflineTime", "INSERT INTO prefs VALUES('OfflineTime', 'string', 'yesterday-ish');",
-			"\"OfflineTime\"", false}),
+			"\"OfflineTime\"", false},
+		// 20 MB: too long to be any time, and too costly to read at every start.
+		DamagedRow{"OversizedOfflineTime",
+			"INSERT INTO prefs VALUES('OfflineTime', 'string', replace(hex(zeroblob(10000000)), '0', 'x'));",
+			"'OfflineTime'", false}),
 	[](const auto &test) { return std::string(test.param.name); });
 
 namespace {

@@ -13,6 +13,7 @@
 // shows there.
 
 #include "engine/platform/store/IntList.h"
+#include "ProfileFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -62,6 +63,25 @@ inline long long Int(const Values &values, const std::string &key, long long def
 }
 
 } // namespace detail
+
+/// The profile's rows as the ledger reads them; a row whose stored value does
+/// not fit its kind fails the test here.
+inline Values LedgerValues(const Rows &rows)
+{
+	Values values;
+	for(const auto &[key, row] : rows)
+	{
+		if(row.kind == "int" && row.type == SQLITE_INTEGER)
+			values[key] = std::stoll(row.value);
+		else if(row.kind == "float" && (row.type == SQLITE_FLOAT || row.type == SQLITE_INTEGER))
+			values[key] = std::stod(row.value);
+		else if(row.kind == "string" && row.type == SQLITE_TEXT)
+			values[key] = row.value;
+		else
+			ADD_FAILURE() << "key \"" << key << "\" is stored as kind " << row.kind << " with SQLite type " << row.type;
+	}
+	return values;
+}
 
 /// Empty when every key is one the game stores and holds a value of its kind.
 inline std::string CheckKinds(const Values &values)

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -64,6 +65,28 @@ void MemoryStore::SetUnreadable(const std::string &key, const std::string &reaso
 const std::string &MemoryStore::Name() const
 {
 	return name;
+}
+
+std::optional<MemoryStore::Stored> MemoryStore::Find(const std::string &key) const
+{
+	auto it = values.find(key);
+	if(it == values.end())
+		return std::nullopt;
+	return std::visit([](const auto &value) -> std::optional<Stored> {
+		if constexpr(std::is_same_v<std::decay_t<decltype(value)>, Unreadable>)
+			return std::nullopt;
+		else
+			return Stored(value);
+	}, it->second);
+}
+
+std::vector<std::string> MemoryStore::Keys() const
+{
+	std::vector<std::string> keys;
+	keys.reserve(values.size());
+	for(const auto &entry : values)
+		keys.push_back(entry.first);
+	return keys;
 }
 
 template<class T>

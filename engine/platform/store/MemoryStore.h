@@ -7,10 +7,12 @@
 
 #include "engine/platform/store/KeyValueStore.h"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -40,6 +42,14 @@ public:
 
 	/// The name given at construction.
 	const std::string &Name() const;
+
+	/// A readable value, its alternative in ValueKind order.
+	using Stored = std::variant<int, float, std::string>;
+	/// The value under the key; nullopt when it is absent or unreadable.
+	/// For SqliteStore, which writes what the cache holds.
+	std::optional<Stored> Find(const std::string &key) const;
+	/// Every key present, readable or not, in no particular order.
+	std::vector<std::string> Keys() const;
 
 private:
 	struct Unreadable {

@@ -1,22 +1,33 @@
 #pragma once
 // The player's profile on disk: a KeyValueStore kept in one SQLite file. Use
 // it for anything that must survive the game being closed or killed (progress,
-// settings, purchases). Every write is its own committed transaction in WAL
-// mode, so a kill loses no write that returned (inside a WriteGroup, none that
-// its group committed); every row is loaded at open, so reads are map look-ups
-// and cost no query.
+// settings, purchases). Every write outside a WriteGroup is its own committed
+// transaction (a group is one), in WAL mode unless asked otherwise, so a kill
+// loses no write that reached the file; every row is loaded at open, so reads
+// are map look-ups and cost no query.
 //
-// The profile must never cost the player a game or a save: when the file
-// cannot be opened, is not a database or cannot be written, the store logs one
-// line, keeps what it could read, and carries this session's changes in memory
-// without touching the file again.
+// The profile must never cost the player a game or a save:
+// - A file another program holds busy never stalls a frame: the changes are
+//   kept in memory, still grouped, and written with the next write, the next
+//   group's end or RetryPendingWrites, whichever first finds it free.
+// - A file is checked when it is opened. One SQLite finds damaged is never
+//   written again: it is moved aside as "<name>.damaged-<n>" with every byte,
+//   and what could be read goes on in a new, sound profile.
+// - A file that cannot be used (not a database, read-only, in a folder that
+//   cannot be written, in use by another copy of the game) is still read if
+//   it can be; the store logs why at every start and carries this session's
+//   changes in memory without touching the file.
 
 #include "engine/platform/store/KeyValueStore.h"
 #include "engine/platform/store/MemoryStore.h"
+#include "engine/platform/store/ProfileLock.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -27,9 +38,22 @@ namespace engine {
 
 class SqliteStore : public KeyValueStore {
 public:
+	struct Options {
+		/// The write-ahead log (the desktop and the phone). False uses the
+		/// rollback journal, for a home without shared memory (the browser).
+		bool wal = true;
+		/// Called after every commit that reached the file: each write outside
+		/// a group, each outermost group, each retry that wrote what was held
+		/// back. The browser syncs its storage there.
+		std::function<void()> onCommitted;
+	};
+
 	/// Opens the profile at the path, creating the file and its missing folders.
 	/// Never throws: see IsPersistent and Problem for whether it reached the disk.
 	explicit SqliteStore(const std::filesystem::path &profilePath);
+	SqliteStore(const std::filesystem::path &profilePath, Options options);
+	/// Waits a little for a busy file, since nothing else can write what is
+	/// still held back, and says so if even that was not enough.
 	~SqliteStore() override;
 
 	using KeyValueStore::GetInt;
@@ -45,18 +69,27 @@ public:
 	void DeleteKey(const std::string &key) override;
 	void DeleteAll() override;
 
-	/// One transaction for the outermost group. When the file is busy or the
-	/// commit fails, the writes stay in memory for the session, logged once.
+	/// The group's writes reach the file in one transaction when the
+	/// outermost group ends; reads see them at once.
 	void BeginWriteGroup() override;
 	void EndWriteGroup() override;
+
+	/// Writes the changes a busy file held back, if it is free now. Costs
+	/// nothing when none are held; the window and headless loops need not
+	/// call it, since every write tries first.
+	void RetryPendingWrites();
+	/// Keys changed in memory whose change has not reached the file yet.
+	std::size_t PendingWrites() const;
 
 	/// False when the file could not be opened, read or written at open: the
 	/// store then works from memory for the rest of the session.
 	bool IsPersistent() const;
-	/// Why the store is not persistent (SQLite's message or the folder error),
-	/// or empty while it is.
+	/// Why the store is not persistent (SQLite's message, the folder error,
+	/// another copy holding it), or empty while it is.
 	const std::string &Problem() const;
 	const std::filesystem::path &Path() const;
+	/// Where a damaged profile found at open was moved to, or empty.
+	const std::filesystem::path &DamagedCopy() const;
 
 	/// The desktop profile: $XDG_DATA_HOME/marchlands/profile.db, else
 	/// $HOME/.local/share/marchlands/profile.db. Nullopt when neither variable
@@ -75,31 +108,48 @@ private:
 
 	// Each returns an empty string on success, else why the file is unusable.
 	std::string Open();
-	// Reads a read-only file again through an immutable connection, which
-	// replaces the first.
-	std::string LoadImmutable();
+	// Reads the profile through a connection that cannot write anything,
+	// not even a file beside it; replaces the first connection.
+	std::string ReadOnly();
+	// Moves a damaged file aside and writes what was read into a new one.
+	std::string StartAfresh(const std::string &damage);
 	std::string PrepareForWriting();
 	std::string Prepare(const char *sql, Statement &statement);
 
 	void FallBackToMemory(const std::string &why);
-	template<class BindValue>
-	void Upsert(const std::string &key, ValueKind kind, BindValue bindValue);
-	// Steps a bound write and clears it for the next use; what names the write
-	// in the log line if it fails.
-	void Commit(sqlite3_stmt *statement, const std::string &what);
+	void Changed(const std::string &key);
+	// Writes every pending change in one transaction; false, with them all
+	// kept, when the file is busy or the transaction fails as a whole.
+	bool WritePending();
+	static bool IsBusy(int result);
+	// Steps a statement that returns no rows and resets it; SQLite's result.
+	int Run(sqlite3_stmt *statement);
+	// Runs one bound statement inside the transaction. False when the
+	// transaction as a whole cannot go on; a refusal of this one statement
+	// alone is logged (once per what) and the statement skipped.
+	bool Step(sqlite3_stmt *statement, const std::string &what);
+	void ReportBusy();
 
 	std::filesystem::path path;
+	Options options;
 	MemoryStore cache;
 	std::string problem;
+	std::filesystem::path damagedCopy;
 	// Each failing write is reported once, not on every retry.
 	std::unordered_set<std::string> reportedFailures;
 	int groupDepth = 0;
-	// False when the outermost group could not open its transaction; its
-	// writes then commit one by one.
-	bool inTransaction = false;
+	// Changes in memory that the file has not got yet: keys to write or
+	// delete (as the cache now holds them), after deleting every key first.
+	std::set<std::string> pendingKeys;
+	bool pendingDeleteAll = false;
+	// True from the first write the busy file refused until it took them.
+	bool heldBack = false;
 
+	ProfileLock lock;
 	// Declared before the statements, so it is closed after them.
 	std::unique_ptr<sqlite3, CloseDatabase> database;
+	Statement begin;
+	Statement commit;
 	Statement upsert;
 	Statement deleteKey;
 	Statement deleteAll;

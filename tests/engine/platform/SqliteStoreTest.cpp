@@ -73,10 +73,12 @@ TEST(SqliteStore, RowsThatDoNotMatchTheirKindReadAsTheDefaultWithOneWarning)
 			"('text in int', 'int', 'twelve'), ('too big', 'int', 5000000000), ('too small', 'int', -2147483649),"
 			"('real in int', 'int', 2.5), ('text in float', 'float', 'fast'), ('huge float', 'float', 1e300),"
 			"('number in string', 'string', 42), ('blob in string', 'string', x'00ff'), ('unknown kind', 'bool', 1),"
-			"('lowest int', 'int', -2147483648), ('whole float', 'float', 3), ('plain', 'string', 'ok');");
+			"('lowest int', 'int', -2147483648), ('whole float', 'float', 3), ('plain', 'string', 'ok'),"
+			"('longest text', 'string', replace(hex(zeroblob(32768)), '0', 'x')),"
+			"('too long text', 'string', replace(hex(zeroblob(32769)), '0', 'x'));");
 	}
 	const std::vector<std::string> badKeys = {"text in int", "too big", "too small", "real in int",
-		"text in float", "huge float", "number in string", "blob in string", "unknown kind"};
+		"text in float", "huge float", "number in string", "blob in string", "unknown kind", "too long text"};
 
 	LogCapture capture;
 	SqliteStore store(path);
@@ -84,6 +86,7 @@ TEST(SqliteStore, RowsThatDoNotMatchTheirKindReadAsTheDefaultWithOneWarning)
 	EXPECT_EQ(store.GetInt("lowest int", intDefault), INT_MIN);
 	EXPECT_EQ(store.GetFloat("whole float", floatDefault), 3.f);
 	EXPECT_EQ(store.GetString("plain", stringDefault), "ok");
+	EXPECT_EQ(store.GetString("longest text", stringDefault), std::string(65536, 'x'));
 	for(const std::string &key : badKeys)
 	{
 		for(int frame = 0; frame < 3; ++frame)
@@ -254,6 +257,9 @@ TEST_P(SqliteStoreAccess, FileWithoutWriteAccessIsReadAndLeftAsItWas)
 INSTANTIATE_TEST_SUITE_P(, SqliteStoreAccess,
 	testing::Values(
 		Access{"ReadOnly", 0444, {{"level", 41}, {"stars", 3}}},
+		// The file could be written, but its folder cannot hold the files
+		// SQLite keeps beside it while writing.
+		Access{"ReadOnlyFolder", 0666, {{"level", 41}, {"stars", 3}}},
 		Access{"Unreadable", 0000, {{"level", intDefault}}}),
 	[](const testing::TestParamInfo<Access> &param) { return param.param.name; });
 
