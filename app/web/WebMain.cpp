@@ -70,9 +70,9 @@ struct WebGame {
 		return settings;
 	}
 
-	static engine::WebPublisherSettings PublisherSettings(const Options &options)
+	static engine::DesktopPublisherSettings PublisherSettings(const Options &options)
 	{
-		engine::WebPublisherSettings settings;
+		engine::DesktopPublisherSettings settings;
 		settings.answers = {{"SetEmail", options.email}, {"SetMoreGame", options.moreGames},
 			{"SetPolicy", options.policy}, {"SetZhuxiao", options.deleteAccount}};
 		return settings;

@@ -16,7 +16,8 @@
 // The activity has only the methods the settings list, and answers false to
 // any other name, as the JNI bridge does, so a misspelt hook shows on the
 // desktop too. Answers travel through NativeMessages like the phone's, so
-// they reach only registered receivers.
+// they reach only registered receivers. The browser's stand-in is this one
+// with the video shown by the page instead (WebPublisher).
 
 #include "engine/core/World.h"
 #include "engine/platform/services/NativeBridge.h"
@@ -49,6 +50,7 @@ struct DesktopPublisherSettings {
 class DesktopPublisher : public NativeBridge {
 public:
 	DesktopPublisher(World &world, NativeMessages &messages, DesktopPublisherSettings settings = {});
+	~DesktopPublisher() override = default;
 
 	bool CallActivity(const std::string &method) override;
 	bool CallActivity(const std::string &method, const std::string &a, const std::string &b,
@@ -58,11 +60,17 @@ public:
 	GameObject *Video() const { return video.Get(); }
 	/// A video is showing and the game is paused under it; a runner with an
 	/// overlay of its own may skip world steps meanwhile.
-	bool VideoPlaying() const { return video.Get() != nullptr; }
+	virtual bool VideoPlaying() const { return video.Get() != nullptr; }
+
+protected:
+	/// Puts the stand-in video for a reward method on screen; the desktop's
+	/// is a screen of the world's own, the browser's an overlay of the page.
+	virtual void ShowVideo(const std::string &method);
+	const DesktopPublisherSettings &Settings() const { return settings; }
+	NativeMessages &Messages() { return messages; }
 
 private:
 	bool IsReward(const std::string &method) const;
-	void ShowVideo(const std::string &method);
 	/// False, logged once per name, when the activity has no such method.
 	bool Known(const std::set<std::string> &names, const std::string &method, const char *form);
 

@@ -1,7 +1,6 @@
 #include "engine/backends/web/WebPublisher.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Registry.h"
 
 #include <emscripten.h>
 
@@ -13,8 +12,8 @@ WebPublisher *current = nullptr;
 
 } // namespace
 
-WebPublisher::WebPublisher(World &world, NativeMessages &messages, WebPublisherSettings settings)
-	: world(world), messages(messages), settings(std::move(settings))
+WebPublisher::WebPublisher(World &world, NativeMessages &messages, DesktopPublisherSettings settings)
+	: DesktopPublisher(world, messages, std::move(settings))
 {
 	current = this;
 }
@@ -25,45 +24,18 @@ WebPublisher::~WebPublisher()
 		current = nullptr;
 }
 
-bool WebPublisher::IsReward(const std::string &method) const
+void WebPublisher::ShowVideo(const std::string &method)
 {
-	GameObject *dispatcher = world.Find(settings.dispatcherObject);
-	if(!dispatcher)
-		return false;
-	for(const auto &component : dispatcher->Components())
-		if(const MethodInfo *info = component->Info().FindMethod(method); info && info->receiver)
-			return true;
-	return false;
-}
-
-bool WebPublisher::CallActivity(const std::string &method)
-{
-	if(!IsReward(method))
-	{
-		Log().info("publisher: \"{}\" (a screen hook or a page; nothing to show in the browser)", method);
-		return true;
-	}
 	if(VideoPlaying())
 	{
 		Log().info("publisher: a video is already showing; \"{}\" ignored", method);
-		return true;
+		return;
 	}
 	playing = method;
 	Log().info("publisher: showing a stand-in video for \"{}\"", method);
 	// clang-format off
-	EM_ASM({ Module.marchShowVideo($0); }, static_cast<double>(settings.videoSeconds));
+	EM_ASM({ Module.marchShowVideo($0); }, static_cast<double>(Settings().videoSeconds));
 	// clang-format on
-	return true;
-}
-
-bool WebPublisher::CallActivity(const std::string &method, const std::string &a, const std::string &b,
-	const std::string &c)
-{
-	auto answer = settings.answers.find(method);
-	std::string value = answer == settings.answers.end() ? "-1" : answer->second;
-	Log().info("publisher: \"{}\" asks for {}.{} (test value \"{}\"): answering \"{}\"", method, a, b, c, value);
-	messages.Post(a, b, value);
-	return true;
 }
 
 void WebPublisher::VideoEnded(bool watched)
@@ -81,7 +53,7 @@ void WebPublisher::VideoEnded(bool watched)
 		return;
 	}
 	Log().info("publisher: video \"{}\" watched, rewarding", method);
-	messages.Post(settings.dispatcherObject, method, "");
+	Messages().Post(Settings().dispatcherObject, method, "");
 }
 
 } // namespace engine

@@ -43,8 +43,8 @@ TEST_F(AppClassesOverJni, EachRewardedVideoReachesThePublisherAndIsPaidOnceByIts
 	struct Case {
 		int index;
 		const char *action;
-		/// Whether the receiver's owner is in this scene (the shop); the
-		/// others end, logged with the receiver's name, on the missing owner.
+		/// Whether the receiver's owner waits for the reward in this scene
+		/// (the shop); the others are dropped with a warning naming it.
 		bool owner;
 	};
 	const Case cases[] = {{0, "PassiveOfflinePanel", false}, {1, "ShowStartUnitsAds", false},
@@ -65,7 +65,7 @@ TEST_F(AppClassesOverJni, EachRewardedVideoReachesThePublisherAndIsPaidOnceByIts
 		WatchEachVideoTwice();
 		EXPECT_EQ(scene->harness.Messages().Pending(), 1u) << "reported twice, paid once";
 		scene->harness.Step();
-		const std::string reached = std::string("native message ") + c.action + " of MyADManager:MyADManager failed";
+		const std::string reached = std::string("reward \"") + c.action + "\" dropped";
 		EXPECT_EQ(log.Count(reached), c.owner ? 0 : 1);
 		EXPECT_EQ(log.Count(""), c.owner ? 0 : 1) << "nothing dropped, nothing else failed";
 	}
@@ -129,6 +129,8 @@ TEST_F(AppClassesOverJni, ServiceQuestionsAreAnsweredAndWhatIsNotOfferedIsHidden
 	EXPECT_EQ(RecordedCalls(), asked);
 	ASSERT_EQ(scene->harness.Messages().Pending(), 4u) << "every question is answered";
 
+	// Answers wait for the scene's first frame, and arrive before the next.
+	scene->harness.Step();
 	scene->harness.Step();
 	for(const Service &service : services)
 		EXPECT_EQ(scene->Object(service.control).ActiveSelf(), service.shown) << service.control;
