@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -58,6 +59,9 @@ private:
 	std::map<std::string, nlohmann::json> files;
 	std::map<std::string, Ref<GameObject>> prefabs;
 	std::map<std::string, std::string> prefabNames;
+	/// The prefab files being loaded, outermost first: a file met again on
+	/// the way in lists itself through the others.
+	std::vector<std::string> loading;
 };
 
 } // namespace engine
