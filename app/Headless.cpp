@@ -54,10 +54,11 @@ int RunHeadless(const Options &options)
 		bot.SetNoise(options.botNoise);
 		bot.SetBeforeFrame(beforeFrame);
 		// A budget well past any sane match, so a stuck game ends the run.
+		// --seconds may be any finite number; its frames are bounded here.
 		const double frames = options.seconds > 0. ? std::ceil(options.seconds / harness.FrameTime())
-												   : 60. * 60 * 30 * options.autoplay;
-		const long budget = frames < static_cast<double>(std::numeric_limits<long>::max() / 2)
-			? static_cast<long>(frames) : std::numeric_limits<long>::max() / 2;
+			: 60. * 60 * 30 * options.autoplay;
+		const long mostFrames = std::numeric_limits<long>::max() / 2;
+		const long budget = frames < static_cast<double>(mostFrames) ? static_cast<long>(frames) : mostFrames;
 		outOfTime = !bot.Run(budget);
 		bot.PrintSummary();
 		if(outOfTime)

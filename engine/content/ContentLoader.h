@@ -9,7 +9,9 @@
 // name; inside a prefab they are relative to the prefab's root ("" is the
 // root itself). "@name" is the prefab template of that name, "@name/a/b" an
 // object inside it. File names are relative to the content folder and may
-// not leave it. The format is documented in docs/content.md.
+// not leave it, through ".." or through a link. Hostile files end in a
+// ContentError too: prefabs that list themselves, objects nested past 64
+// levels. The format is documented in docs/content.md.
 
 #include "engine/core/World.h"
 

@@ -1,6 +1,6 @@
 // The tuning table's values against what the battle can carry. The loader
-// takes any int or float; these are the values that type-check and still
-// break a match.
+// takes any int, and any float a float can hold; these are the values that
+// load and still break a match.
 #include "game/framework/ContentChecks.h"
 
 #include "game/data/SoldierCount.h"
@@ -12,8 +12,7 @@ namespace {
 
 // Every soldier of a garrison marches as an object of its own when the area
 // attacks, and the match monitor adds the garrisons of a side up in an int.
-// The shipped rows stay under 100; the heaviest match measured carries
-// 2,000 marching soldiers.
+// The shipped rows stay under 100.
 constexpr int MostSoldiers = 1000;
 // Production resumes once a frame at most: faster rates give nothing more.
 constexpr float MostRate = 60.f;
