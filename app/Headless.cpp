@@ -7,7 +7,9 @@
 #include "engine/core/Log.h"
 
 #include <chrono>
+#include <cmath>
 #include <iostream>
+#include <limits>
 #include <utility>
 
 int RunHeadless(const Options &options)
@@ -40,19 +42,26 @@ int RunHeadless(const Options &options)
 		if(script)
 			script->Apply(harness);
 	};
+	// Unscaled game time, the input file's clock too: a pause stops the
+	// scaled clock, and a run that counted it would never reach its end.
 	const double limit = options.seconds > 0. ? options.seconds : 1e12;
-	auto timeUp = [&] { return harness.GetWorld().GetTime().time >= limit; };
+	auto timeUp = [&] { return harness.GetWorld().GetTime().unscaledTime >= limit; };
 
+	bool outOfTime = false;
 	if(options.autoplay > 0)
 	{
 		AutoPlayer bot(harness, options.autoplay, std::cout);
 		bot.SetNoise(options.botNoise);
 		bot.SetBeforeFrame(beforeFrame);
 		// A budget well past any sane match, so a stuck game ends the run.
-		long budget = options.seconds > 0. ? static_cast<long>(options.seconds * 60.) : 60L * 60 * 30 * options.autoplay;
-		bool finished = bot.Run(budget);
+		// --seconds may be any finite number; its frames are bounded here.
+		const double frames = options.seconds > 0. ? std::ceil(options.seconds / harness.FrameTime())
+			: 60. * 60 * 30 * options.autoplay;
+		const long mostFrames = std::numeric_limits<long>::max() / 2;
+		const long budget = frames < static_cast<double>(mostFrames) ? static_cast<long>(frames) : mostFrames;
+		outOfTime = !bot.Run(budget);
 		bot.PrintSummary();
-		if(!finished)
+		if(outOfTime)
 			std::cerr << "marchlands: the bot ran out of time before playing " << options.autoplay << " matches\n";
 	}
 	else
@@ -63,5 +72,7 @@ int RunHeadless(const Options &options)
 		}
 
 	harness.GetWorld().SendApplicationQuit();
-	return session.Finish(harness.GetWorld()) ? 0 : 1;
+	if(!session.Finish(harness.GetWorld()))
+		return 1;
+	return outOfTime ? OutOfTimeExit : 0;
 }

@@ -4,12 +4,42 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 
 namespace {
 
 constexpr const char *Version = "marchlands 0.1.0";
+
+// CLI11 reads "nan" as a number that passes every range, and a negative or
+// too long seed as some other seed; both are checked on the text here.
+const CLI::Validator Seconds(
+	[](std::string &text) -> std::string {
+		double value = 0.;
+		auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), value);
+		if(failed != std::errc() || end != text.data() + text.size())
+			return "must be a number of seconds, not \"" + text + "\"";
+		if(!std::isfinite(value))
+			return "must be a finite number of seconds, not " + text;
+		if(value <= 0.)
+			return "must be greater than 0";
+		return {};
+	},
+	"SECONDS > 0");
+
+const CLI::Validator Seed(
+	[](std::string &text) -> std::string {
+		std::uint64_t value = 0;
+		auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), value);
+		if(failed != std::errc() || end != text.data() + text.size())
+			return "must be a whole number from 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max())
+				+ ", not " + text;
+		return {};
+	},
+	"0 to 2^64-1");
 
 } // namespace
 
@@ -21,7 +51,7 @@ ParseResult ParseOptions(int argc, char **argv)
 	app.set_version_flag("--version", Version);
 	app.add_option("--profile", o.profile, "Profile database (default: $XDG_DATA_HOME/marchlands/profile.db)");
 	app.add_option("--content", o.content, "Content folder holding scene.json")->check(CLI::ExistingDirectory);
-	app.add_option("--seed", o.seed, "Seed of the game's random numbers (a seed replays the same game)");
+	app.add_option("--seed", o.seed, "Seed of the game's random numbers (a seed replays the same game)")->check(Seed);
 	app.add_option("--log-level", o.logLevel, "Log level")
 		->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));
 	app.add_flag("--headless", o.headless, "No window: a simulated clock at 60 frames a game second, as fast as it goes");
@@ -29,7 +59,8 @@ ParseResult ParseOptions(int argc, char **argv)
 		->check(CLI::Range(1, 100000));
 	app.add_flag("--bot-noise", o.botNoise, "With --autoplay: the bot's pointer wanders at random between its moves");
 	app.add_option("--input", o.input, "Timed input events to play (see docs/cli.md)")->check(CLI::ExistingFile);
-	app.add_option("--seconds", o.seconds, "Stop after this many game seconds")->check(CLI::PositiveNumber);
+	app.add_option("--seconds", o.seconds, "Stop after this many seconds of unscaled game time (a pause does not stop it)")
+		->check(Seconds);
 	app.add_option("--dump", o.dump, "At exit, write a JSON snapshot of every object to this file");
 	app.add_option("--screenshot", o.screenshot, "With --seconds and a window: save a PNG of the window, then exit");
 	app.add_flag("--validate", o.validate, "Check the content and exit (0 when it is sound)");

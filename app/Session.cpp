@@ -73,7 +73,9 @@ bool Session::Finish(const engine::World &world)
 	if(options.dump.empty())
 		return true;
 	std::ofstream out(options.dump, std::ios::binary | std::ios::trunc);
-	out << engine::DumpWorld(world).dump(1) << "\n";
+	// Label texts can come from the native layer, in any bytes; the dump
+	// is written all the same, with what is not UTF-8 replaced.
+	out << engine::DumpWorld(world).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
 	if(!out)
 	{
 		std::cerr << "marchlands: cannot write the dump to " << options.dump << "\n";

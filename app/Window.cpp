@@ -73,10 +73,12 @@ int RunWindow(const Options &options)
 		AutoPlayer bot(harness, options.autoplay, std::cout);
 		if(script)
 			bot.SetBeforeFrame([&] { script->Apply(harness); });
-		bot.Run(60L * 60 * 30 * options.autoplay);
+		bool finished = bot.Run(60L * 60 * 30 * options.autoplay);
 		bot.PrintSummary();
 		window->Close(world);
-		return session.Finish(world) ? 0 : 1;
+		if(!session.Finish(world))
+			return 1;
+		return finished ? 0 : OutOfTimeExit;
 	}
 
 	bool screenshotFailed = false;
@@ -84,9 +86,10 @@ int RunWindow(const Options &options)
 		harness.Messages().Deliver(world);
 		if(script)
 			script->Apply(harness);
-		// Game seconds, as headless and the input file count them: a slow
-		// frame or a pause must not move the screenshot to another moment.
-		if(options.seconds > 0. && world.GetTime().time >= options.seconds)
+		// Unscaled game seconds, as headless and the input file count them:
+		// a slow frame must not move the screenshot to another moment, and a
+		// pause must not hold it off for good.
+		if(options.seconds > 0. && world.GetTime().unscaledTime >= options.seconds)
 		{
 			if(!options.screenshot.empty())
 			{

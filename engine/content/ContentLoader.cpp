@@ -43,6 +43,11 @@ struct ObjectKeys {
 	}
 };
 
+// Deeper than any scene needs; the builder and every walk over the objects
+// recurse once per level, so a hostile file must not choose the depth.
+constexpr int MostObjectNesting = 64;
+constexpr int MostFileNesting = 8;
+
 std::string Quote(const std::string &text)
 {
 	return "\"" + text + "\"";
@@ -95,12 +100,20 @@ public:
 		where = path;
 		if(keys.unknown)
 			Fail("unknown key " + Quote(*keys.unknown));
+		if(nesting >= MostObjectNesting)
+		{
+			where = parentPath.substr(0, parentPath.find('/'));
+			Fail("objects nest more than " + std::to_string(MostObjectNesting) + " deep");
+		}
 
 		GameObject *object = nullptr;
 		if(keys.prefab)
 		{
 			if(!keys.prefab->is_string())
 				Fail("\"prefab\" names a prefab template");
+			// Templates hold no copies, so no prefab can end up inside itself.
+			if(asTemplate || (parent && parent->IsTemplate()))
+				Fail("a prefab cannot hold a copy of a prefab (" + Quote(keys.prefab->get_ref<const std::string &>()) + ")");
 			GameObject *original = Template(keys.prefab->get_ref<const std::string &>());
 			object = &world.Instantiate(*original, original->LocalPosition(), parent);
 			object->SetName(name);
@@ -140,8 +153,10 @@ public:
 		{
 			if(!keys.children->is_array())
 				Fail("\"children\" must be an array");
+			++nesting;
 			for(const auto &child : *keys.children)
 				Object(child, object, false, path);
+			--nesting;
 		}
 		where = path;
 		if(keys.active && !Read<bool>(*keys.active, "active"))
@@ -162,8 +177,8 @@ public:
 		if(json.size() != 1 || !json["include"].is_string())
 			Fail("an include entry is {\"include\": \"file.json\"} and nothing else");
 		std::string file = json["include"].get<std::string>();
-		if(++depth > 8)
-			Fail("includes nest more than 8 deep (a file including itself?)");
+		if(++depth > MostFileNesting)
+			Fail("includes nest more than " + std::to_string(MostFileNesting) + " deep (a file including itself?)");
 		const nlohmann::json *document = nullptr;
 		try
 		{
@@ -333,6 +348,7 @@ private:
 	GameObject *base;
 	std::string where;
 	int depth = 0;
+	int nesting = 0;
 	std::vector<Pending> pending;
 	std::vector<Ref<GameObject>> keep;
 };
@@ -349,7 +365,19 @@ std::filesystem::path ContentLoader::Resolve(const std::string &file) const
 	for(const auto &part : relative)
 		if(part == "..")
 			throw ContentError(Quote(file) + ": a content file name may not leave the content folder");
-	return root / relative;
+	// A link inside the folder may lead out of it; where the name really
+	// ends up is what counts.
+	std::filesystem::path full = root / relative;
+	std::error_code failed;
+	std::filesystem::path real = std::filesystem::weakly_canonical(full, failed);
+	std::filesystem::path folder = failed ? std::filesystem::path() : std::filesystem::weakly_canonical(root, failed);
+	if(failed)
+		throw ContentError(Quote(file) + ": cannot be resolved (" + failed.message() + ")");
+	if(folder.has_relative_path() && folder.filename().empty())
+		folder = folder.parent_path();
+	if(std::mismatch(folder.begin(), folder.end(), real.begin(), real.end()).first != folder.end())
+		throw ContentError(Quote(file) + ": leads outside the content folder (through a link, to " + real.string() + ")");
+	return full;
 }
 
 const nlohmann::json &ContentLoader::File(const std::string &file)
@@ -381,6 +409,25 @@ GameObject &ContentLoader::Prefab(World &world, const std::string &file)
 		return *loaded;
 	const nlohmann::json &document = File(file);
 	Build build(*this, world, file, nullptr);
+	// Prefabs listed by the one being loaded; a file already on the way
+	// here would list itself through them, for ever.
+	if(auto found = std::find(loading.begin(), loading.end(), file); found != loading.end())
+	{
+		if(found + 1 == loading.end())
+			build.Fail("the prefab lists itself under \"prefabs\"");
+		std::string cycle;
+		for(auto it = found; it != loading.end(); ++it)
+			cycle += *it + " -> ";
+		build.Fail("prefabs list each other in a cycle: " + cycle + file);
+	}
+	if(static_cast<int>(loading.size()) >= MostFileNesting)
+		build.Fail("prefab lists nest more than " + std::to_string(MostFileNesting) + " deep");
+	loading.push_back(file);
+	struct Loading {
+		std::vector<std::string> &files;
+		~Loading() { files.pop_back(); }
+	} guard{loading};
+
 	if(!document.is_object() || !document.contains("root"))
 		build.Fail("a prefab file holds {\"root\": object}");
 	if(document.contains("prefabs"))

@@ -9,7 +9,9 @@
 // name; inside a prefab they are relative to the prefab's root ("" is the
 // root itself). "@name" is the prefab template of that name, "@name/a/b" an
 // object inside it. File names are relative to the content folder and may
-// not leave it. The format is documented in docs/content.md.
+// not leave it, through ".." or through a link. Hostile files end in a
+// ContentError too: prefabs that list themselves, objects nested past 64
+// levels. The format is documented in docs/content.md.
 
 #include "engine/core/World.h"
 
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -58,6 +61,9 @@ private:
 	std::map<std::string, nlohmann::json> files;
 	std::map<std::string, Ref<GameObject>> prefabs;
 	std::map<std::string, std::string> prefabNames;
+	/// The prefab files being loaded, outermost first: a file met again on
+	/// the way in lists itself through the others.
+	std::vector<std::string> loading;
 };
 
 } // namespace engine

@@ -35,7 +35,8 @@ nlohmann::json DumpWorld(const World &world)
 	for(const auto &root : world.Roots())
 		DumpObject(*root, objects);
 	const Time &time = world.GetTime();
-	return {{"frame", time.frameCount}, {"time", time.time}, {"objects", std::move(objects)}};
+	return {{"frame", time.frameCount}, {"time", time.time}, {"unscaledTime", time.unscaledTime},
+		{"objects", std::move(objects)}};
 }
 
 } // namespace engine

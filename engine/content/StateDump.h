@@ -5,7 +5,9 @@
 // with every field its class registers. Label texts are fields of their
 // component, so they appear too.
 //
-//   {"frame": 600, "time": 10.0, "objects": [
+// "time" is scaled game time, "unscaledTime" the clock a pause does not stop.
+//
+//   {"frame": 600, "time": 10.0, "unscaledTime": 10.0, "objects": [
 //     {"path": "Level/A", "active": true, "activeInHierarchy": true, "tag": "Player",
 //      "layer": 8, "position": [1, 2, 0],
 //      "components": [{"type": "SpawnSoldier", "enabled": true, "fields": {...}}]}]}

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace engine {
@@ -86,6 +88,14 @@ struct FieldTraits<F, std::enable_if_t<std::is_arithmetic_v<F> || std::is_same_v
 			if(wide < static_cast<long long>(std::numeric_limits<F>::min())
 					|| wide > static_cast<long long>(std::numeric_limits<F>::max()))
 				throw ContentError("integer out of range: " + json.dump());
+			value = static_cast<F>(wide);
+		}
+		else if constexpr(std::is_floating_point_v<F>)
+		{
+			// A double beyond the float's range has no float value.
+			auto wide = json.get<double>();
+			if(!(std::abs(wide) <= static_cast<double>(std::numeric_limits<F>::max())))
+				throw ContentError("number out of range: " + json.dump());
 			value = static_cast<F>(wide);
 		}
 		else

@@ -6,7 +6,8 @@
 //
 // ContentChecks.cpp holds the controllers, the panels and the walk over
 // every object (sprites, clips, bindings); ContentChecksCampaign.cpp the
-// tuning table, the palette, the maps and their levels; ContentChecksAreas.cpp
+// tuning table's size, the palette, the maps and their levels;
+// ContentChecksTuning.cpp the tuning table's values; ContentChecksAreas.cpp
 // every area, its soldiers, its discovery and its territory.
 
 #include "game/framework/ContentSources.h"
@@ -22,6 +23,7 @@
 class ColorManager;
 class GameManager;
 class LevelManager;
+class SoldierCountData;
 class UIManager;
 
 namespace engine {
@@ -54,6 +56,7 @@ private:
 	// The campaign.
 	void Campaign();
 	void Palette(const ColorManager &colors);
+	void Tuning(const SoldierCountData &table);
 	void Map(const GameManager &manager, int m, const ColorManager *colors);
 	void Level(const LevelManager &level, const ColorManager *colors);
 	void Side(const engine::GameObject &area, int side, std::set<std::string> &tags);

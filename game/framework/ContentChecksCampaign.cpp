@@ -47,6 +47,8 @@ void ContentChecks::Campaign()
 	GameManager *map = Only<GameManager>("GameManager");
 	if(colors)
 		Palette(*colors);
+	if(table)
+		Tuning(*table);
 	if(!map)
 		return;
 	int maps = static_cast<int>(map->maps.size());

@@ -17,9 +17,12 @@ struct ProgramRun {
 	std::string output;
 };
 
-ProgramRun Program(const std::string &arguments)
+/// Runs the program; with a time limit, a run that would hang is stopped
+/// after that many seconds and reads as failed (exit code 124).
+ProgramRun Program(const std::string &arguments, int timeLimit = 0)
 {
-	std::string command = std::string(MARCH_PROGRAM) + " " + arguments + " 2>&1";
+	std::string command = (timeLimit > 0 ? "timeout " + std::to_string(timeLimit) + " " : std::string())
+		+ std::string(MARCH_PROGRAM) + " " + arguments + " 2>&1";
 	ProgramRun run;
 	FILE *pipe = ::popen(command.c_str(), "r");
 	if(!pipe)
@@ -44,6 +47,31 @@ protected:
 	void TearDown() override { std::filesystem::remove_all(dir); }
 	std::filesystem::path dir;
 };
+
+nlohmann::json ReadDump(const std::filesystem::path &file)
+{
+	std::ifstream in(file);
+	return nlohmann::json::parse(in);
+}
+
+/// The fields of the first component of that type on the object at path.
+nlohmann::json Fields(const nlohmann::json &dump, const std::string &path, const std::string &type)
+{
+	for(const auto &object : dump["objects"])
+		if(object["path"] == path)
+			for(const auto &component : object["components"])
+				if(component["type"] == type)
+					return component["fields"];
+	return nullptr;
+}
+
+bool Active(const nlohmann::json &dump, const std::string &path)
+{
+	for(const auto &object : dump["objects"])
+		if(object["path"] == path)
+			return object["activeInHierarchy"].get<bool>();
+	return false;
+}
 
 } // namespace
 
@@ -106,4 +134,104 @@ TEST_F(ProgramTest, ValidateDumpAndScriptedInput)
 				matchRunning = component["fields"]["IsGameStart"].get<bool>();
 	EXPECT_TRUE(matchRunning) << "the scripted click on play started the match";
 	EXPECT_GE(state["time"].get<double>(), 3.0);
+}
+
+TEST_F(ProgramTest, NonsenseClockAndSeedValuesAreRefusedWithExitCodeTwo)
+{
+	const std::pair<const char *, const char *> cases[] = {{"--seconds nan", "--seconds: must be a finite number"},
+		{"--seconds inf", "--seconds: must be a finite number"}, {"--seconds=-inf", "--seconds: must be a finite number"},
+		{"--seconds 0", "--seconds: must be greater than 0"}, {"--seconds -2.5", "--seconds: must be greater than 0"},
+		{"--seconds 3s", "--seconds: must be a number of seconds"}, {"--seed -1", "--seed: must be a whole number"},
+		{"--seed 99999999999999999999999", "--seed: must be a whole number"}, {"--seed 1.5", "--seed: must be a whole number"}};
+	for(const auto &[arguments, message] : cases)
+	{
+		ProgramRun run = Program("--headless " + std::string(arguments) + " --profile " + (dir / "p.db").string(), 60);
+		EXPECT_EQ(run.exitCode, 2) << arguments << "\n" << run.output;
+		EXPECT_NE(run.output.find(message), std::string::npos) << arguments << "\n" << run.output;
+		EXPECT_LT(run.output.size(), 300u) << "one short line, not a range of 300-digit numbers:\n" << run.output;
+	}
+	// The largest seed is a seed.
+	ProgramRun largest = Program("--headless --seconds 0.5 --seed 18446744073709551615 --log-level warn --profile "
+		+ (dir / "p.db").string(), 60);
+	EXPECT_EQ(largest.exitCode, 0) << largest.output;
+}
+
+TEST_F(ProgramTest, ABotThatRunsOutOfTimeExitsWithCodeThree)
+{
+	// Three matches cannot be played in ten game seconds.
+	ProgramRun run = Program("--headless --autoplay 3 --seconds 10 --seed 7 --log-level warn --profile "
+		+ (dir / "p.db").string(), 120);
+	EXPECT_EQ(run.exitCode, 3) << run.output;
+	EXPECT_NE(run.output.find("the bot ran out of time before playing 3 matches"), std::string::npos) << run.output;
+}
+
+TEST_F(ProgramTest, APausedScriptedRunReachesItsLaterEventsAndEnds)
+{
+	// Play, pause at 3 s, resume at 5 s, open the pause panel again at 7 s.
+	std::filesystem::path script = dir / "input.txt";
+	std::ofstream(script) << "0.5 click Canvas/MainMenu/BottomPanel/PlayBtn\n"
+						  << "3.0 click Canvas/InGamePanel/TopBar/PauseBtn\n"
+						  << "5.0 click Canvas/ExitGamePanel/Panel/ResumeBtn\n"
+						  << "7.0 click Canvas/InGamePanel/TopBar/PauseBtn\n";
+	for(const char *seconds : {" --seconds 9", ""})
+	{
+		std::filesystem::path dump = dir / "dump.json";
+		ProgramRun run = Program("--headless --input " + script.string() + seconds + " --dump " + dump.string()
+			+ " --profile " + (dir / "p.db").string() + " --log-level warn", 120);
+		ASSERT_EQ(run.exitCode, 0) << (*seconds ? seconds : "the script alone") << "\n" << run.output;
+		nlohmann::json state = ReadDump(dump);
+		EXPECT_TRUE(Fields(state, "UIManager", "UIManager")["IsGameStart"].get<bool>()) << seconds;
+		EXPECT_TRUE(Active(state, "Canvas/ExitGamePanel")) << "the pause at 7 s was reached" << seconds;
+		const double unscaled = state["unscaledTime"].get<double>();
+		EXPECT_GE(unscaled, *seconds ? 9.0 : 7.0) << seconds;
+		// Paused from 3 to 5 s and from 7 s on: the scaled clock stood still.
+		EXPECT_NEAR(state["time"].get<double>(), 5.0, 0.25) << seconds;
+	}
+}
+
+TEST_F(ProgramTest, ADumpIsWrittenWhenALabelHoldsBytesThatAreNotUtf8)
+{
+	// The desktop publisher answers the settings panel's address question
+	// with what it was given; here two bytes that are no UTF-8.
+	std::filesystem::path script = dir / "input.txt";
+	std::ofstream(script) << "0.5 click Canvas/MainMenu/TopBar/SettingsBtn\n";
+	std::filesystem::path dump = dir / "dump.json";
+	ProgramRun run = Program("--headless --seconds 2 --input " + script.string() + " --publisher-email \"$(printf 'ab\\377\\376')\""
+		+ " --dump " + dump.string() + " --profile " + (dir / "p.db").string() + " --log-level warn", 120);
+	ASSERT_EQ(run.exitCode, 0) << run.output;
+	nlohmann::json state = ReadDump(dump);
+	const nlohmann::json label = Fields(state, "Canvas/SettingPanel/Panel/Publisher/EmailLabel", "Text");
+	ASSERT_TRUE(label.is_object()) << "the address label is in the dump";
+	EXPECT_NE(label["text"].get<std::string>().find("ab\xEF\xBF\xBD\xEF\xBF\xBD@marchlands.games"), std::string::npos)
+		<< "each invalid byte is replaced: " << label["text"];
+}
+
+TEST_F(ProgramTest, ValidateNamesTheFileOfAPrefabThatListsItselfOrNestsWithoutEnd)
+{
+	std::filesystem::path content = dir / "content";
+	std::filesystem::copy(std::filesystem::path(MARCH_SOURCE_DIR) / "content", content,
+		std::filesystem::copy_options::recursive);
+	nlohmann::json marker = ReadDump(content / "prefabs/marker.json");
+	marker["prefabs"] = {"prefabs/marker.json"};
+	std::ofstream(content / "prefabs/marker.json", std::ios::trunc) << marker.dump();
+	ProgramRun looped = Program("--validate --content " + content.string(), 120);
+	EXPECT_EQ(looped.exitCode, 1) << looped.output;
+	EXPECT_NE(looped.output.find("prefabs/marker.json: the prefab lists itself under \"prefabs\""), std::string::npos)
+		<< looped.output;
+
+	marker.erase("prefabs");
+	std::string deep;
+	for(int i = 1; i < 50000; ++i)
+		deep += R"({"name": "n", "children": [)";
+	deep += R"({"name": "n"})";
+	for(int i = 1; i < 50000; ++i)
+		deep += "]}";
+	marker["root"]["children"].push_back("DEEP");
+	std::string text = marker.dump();
+	text.replace(text.find("\"DEEP\""), 6, deep);
+	std::ofstream(content / "prefabs/marker.json", std::ios::trunc) << text;
+	ProgramRun nested = Program("--validate --content " + content.string(), 120);
+	EXPECT_EQ(nested.exitCode, 1) << nested.output.substr(0, 300);
+	EXPECT_NE(nested.output.find("prefabs/marker.json: Marker: objects nest more than 64 deep"), std::string::npos)
+		<< nested.output.substr(0, 300);
 }

@@ -188,7 +188,8 @@ def play(binary, content, profile, seed, budget_seconds, timeout=600):
         run = subprocess.run(command, capture_output=True, text=True, timeout=timeout)
     except subprocess.TimeoutExpired:
         raise BalanceError("seed %d: %s took more than %d s of real time" % (seed, profile, timeout)) from None
-    if run.returncode != 0:
+    # 3: the bot ran out of time (docs/cli.md), an unfinished match here.
+    if run.returncode not in (0, 3):
         raise BalanceError("seed %d: %s exited with %d: %s" % (seed, binary, run.returncode, run.stderr.strip()[-500:]))
     matches = parse_matches(run.stdout)
     if not matches:

@@ -161,7 +161,8 @@ assert values.get("IsGameStart") == 0 and "OfflineTime" not in values, values
 level = values.get("AllLevels", 1)
 if level in STUCK:
     print("summary: 0 matches, 0 won, 0 lost, 0 game seconds in matches")
-    sys.exit(print("marchlands: the bot ran out of time before playing 1 matches", file=sys.stderr))
+    print("marchlands: the bot ran out of time before playing 1 matches", file=sys.stderr)
+    sys.exit(3)
 won = level not in LOSE and (level not in COIN_FLIP or seed % 2 == 0)
 print("match 1: level %d map %d level-in-map %d %s in %d s" % (level, values.get("LevelIndex", 0),
       values.get("MapIndex", 0), "won" if won else "lost", 10 * level + seed))

@@ -142,7 +142,9 @@ std::vector<InputEvent> LoadInputScript(const std::string &path)
 void InputScriptPlayer::Apply(Harness &harness)
 {
 	World &world = harness.GetWorld();
-	const double now = world.GetTime().time;
+	// Unscaled: a script that pauses the game must still reach its later
+	// events.
+	const double now = world.GetTime().unscaledTime;
 	Input &input = harness.GetInput();
 	while(next < events.size() && events[next].time <= now + 1e-9)
 	{

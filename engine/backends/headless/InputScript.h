@@ -1,6 +1,7 @@
 #pragma once
 // Timed input for a headless or windowed run: a text file of events, one a
-// line, each at a time in game seconds from the start:
+// line, each at a time in unscaled game seconds from the start (the clock a
+// pause does not stop):
 //
 //   # press on an area, sweep, lift over a target
 //   1.0  down  world  -2.5 1.0
@@ -52,7 +53,7 @@ std::vector<InputEvent> ParseInputScript(const std::string &text, const std::str
 /// Reads and parses a file.
 std::vector<InputEvent> LoadInputScript(const std::string &path);
 
-/// Feeds a script's events into a harness as game time reaches them.
+/// Feeds a script's events into a harness as unscaled game time reaches them.
 class InputScriptPlayer {
 public:
 	explicit InputScriptPlayer(std::vector<InputEvent> events) : events(std::move(events)) {}

@@ -1,9 +1,11 @@
 // Every input a fuzzer once crashed on, replayed through the same entry
-// point, so a fixed fault stays fixed.
+// point, so a fixed fault stays fixed; and that the targets reach the game's
+// own content and receivers, not stand-ins.
 #include "fuzz/FuzzTargets.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,3 +37,30 @@ TEST(FuzzRegressions, Content) { Replay("content", FuzzContent); }
 TEST(FuzzRegressions, IntList) { Replay("intlist", FuzzIntList); }
 TEST(FuzzRegressions, InputScript) { Replay("input_script", FuzzInputScript); }
 TEST(FuzzRegressions, NativeMessages) { Replay("native_messages", FuzzNativeMessages); }
+
+namespace {
+
+std::string Kept(const char *folder, const char *name)
+{
+	std::ifstream in(std::filesystem::path(MARCH_SOURCE_DIR) / "fuzz" / "regressions" / folder / name, std::ios::binary);
+	return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(FuzzTargets, TheContentTargetBuildsTheShippedPrefabs)
+{
+	// Two area copies and the palette: each area alone has a dozen objects.
+	std::string seed = Kept("content", "seed-prefabs");
+	EXPECT_GT(FuzzContentObjects(reinterpret_cast<const std::uint8_t *>(seed.data()), seed.size()), 20u);
+}
+
+TEST(FuzzTargets, TheMessageTargetReachesTheGamesOwnReceivers)
+{
+	const auto receivers = FuzzNativeReceivers();
+	for(const auto &expected : std::vector<std::pair<std::string, std::string>>{{"MyADManager", "RewardEarnCoin"},
+			{"MyADManager", "PassiveOfflinePanel"}, {"MyADManager", "AttackToRivalPlayers"}, {"EmailLabel", "setEmail"}})
+		EXPECT_NE(std::find(receivers.begin(), receivers.end(), expected), receivers.end())
+			<< expected.first << "." << expected.second;
+	EXPECT_LT(receivers.size(), 126u) << "a record's lead byte can pick each of them";
+}
