@@ -90,7 +90,7 @@ const Breakage Breakages[] = {
 		[](const fs::path &content) {
 			ReplaceText(content / "scene.json", "\"method\": \"StartGame\"", "\"method\": \"StartGmae\"");
 		},
-		"scene.json: Canvas/MainMenu/BottomPanel/PlayBtn: Button.onClick: [1]: class UIManager has no method named"
+		"scene.json: Canvas/MainMenu/BottomPanel/PlayBtn: Button.onClick: [0]: class UIManager has no method named"
 		" \"StartGmae\""},
 	{"OverlappingTerritories",
 		[](const fs::path &content) {
