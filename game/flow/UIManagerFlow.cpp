@@ -9,6 +9,7 @@
 #include "game/data/GameData.h"
 #include "game/data/Profile.h"
 #include "game/flow/Checked.h"
+#include "game/flow/OfflineEarning.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -296,6 +297,10 @@ void UIManager::OnApplicationFocus(bool hasFocus)
 {
 	if(!hasFocus)
 		StoreLeavingTime();
+	// Paid on the return, or the next reload would also pay for the play
+	// between the return and the reload.
+	else if(OfflineEarning *panel = OfflineEarning::Instante.Get())
+		panel->Returned();
 }
 
 void UIManager::StoreLeavingTime()
