@@ -198,7 +198,10 @@ void UIManager::GiftPanelNoThanksBtn()
 	store.SetInt(StoredStartFlag, 0);
 	store.SetInt(keys.AllLevelsIndex, LevelIndex + 1);
 	store.SetInt(keys.MapIndex, 0);
-	store.SetInt(keys.LevelIndex, NextMap(store.GetInt(keys.LevelIndex, 0)));
+	// From the map played, not the stored value: a stored index outside
+	// the campaign was played as map 0, and advancing from it would wrap
+	// back to map 0 for good.
+	store.SetInt(keys.LevelIndex, NextMap(GameManager::Get().LevelIndex));
 
 	if(engine::GameObject *gift = GiftPanel.Get())
 		gift->SetActive(false);
@@ -333,7 +336,7 @@ void UIManager::NextlevelTest()
 	store.SetInt(keys.MapIndex, next);
 	if(next >= LevelsInMap())
 	{
-		store.SetInt(keys.LevelIndex, NextMap(store.GetInt(keys.LevelIndex, 0)));
+		store.SetInt(keys.LevelIndex, NextMap(campaign.LevelIndex));
 		store.SetInt(keys.MapIndex, 0);
 	}
 	store.SetInt(keys.TotalCoin, store.GetInt(keys.TotalCoin, 0) + DeveloperCoins);

@@ -114,6 +114,9 @@ struct MapEndCase {
 	bool advertisement;
 	bool giftFlow;
 	int nextMap;
+	/// The stored map index when it is not map: outside the campaign, it
+	/// is played as map 0.
+	int stored = -1;
 };
 
 class MapEnd : public Progression, public ::testing::WithParamInterface<MapEndCase> {};
@@ -122,7 +125,8 @@ TEST_P(MapEnd, AdvancesTheMapAtOnceOrAfterTheGiftFlow)
 {
 	const MapEndCase &c = GetParam();
 	int last = c.map == 0 ? 3 : 2;
-	Position(c.map, last, 9);
+	const int storedMap = c.stored >= 0 ? c.stored : c.map;
+	Position(storedMap, last, 9);
 	Gifts(c.playerIcons, c.soldierIcons);
 	Win();
 	std::uint64_t loads = scene.Loads();
@@ -134,7 +138,7 @@ TEST_P(MapEnd, AdvancesTheMapAtOnceOrAfterTheGiftFlow)
 		EXPECT_EQ(scene.Loads(), loads) << "nothing reloads until the gift flow ends";
 		EXPECT_FALSE(scene.Shown("YouWon"));
 		EXPECT_TRUE(scene.Shown("GiftPanel"));
-		EXPECT_EQ(StoredPosition(), (std::vector<int>{c.map, last + 1, 10})) << "the map is not advanced yet";
+		EXPECT_EQ(StoredPosition(), (std::vector<int>{storedMap, last + 1, 10})) << "the map is not advanced yet";
 		EXPECT_EQ(scene.Stored("TotalCoin"), c.advertisement ? 600 : 200) << "the level's coins are paid already";
 		scene.harness.ClickButton("GiftNoThanksBtn");
 	}
@@ -156,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(Maps, MapEnd,
 		MapEndCase{"OnlySoldierIconsComplete", 0, 2, 9, false, true, 1},
 		MapEndCase{"AdvertisementOpensTheGiftFlowAnyway", 0, 8, 8, true, true, 1},
 		MapEndCase{"LastMapWrapsAtOnce", 1, 8, 8, false, false, 0},
-		MapEndCase{"LastMapWrapsAfterGifts", 1, 0, 0, false, true, 0}),
+		MapEndCase{"LastMapWrapsAfterGifts", 1, 0, 0, false, true, 0},
+		MapEndCase{"StoredMapOutsideTheCampaignAdvancesFromTheMapPlayed", 0, 0, 0, false, true, 1, 40},
+		MapEndCase{"StoredMapOutsideTheCampaignAfterTheAdvertisement", 0, 0, 0, true, true, 1, 40}),
 	[](const auto &test) { return std::string(test.param.name); });
 
 TEST_F(Progression, LevelNinetyNineAtAMapsEndEndsOnTheGameFinishedPanel)
