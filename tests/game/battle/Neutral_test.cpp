@@ -114,8 +114,10 @@ TEST_P(Regrowth, OneSoldierPerIntervalUntilFull)
 	});
 	scene.harness.Store().SetInt("AllLevels", c.level);
 	scene.harness.Store().SetFloat("PSTime", 1.f);
-	(*scene.table).soldierCounts[0].EnemySpawnTime = c.rowRate;
-	(*scene.table).soldierCounts[27].EnemySpawnTime = c.rowRate;
+	// The row not in use has another rate, so the wrong row shows.
+	const bool above = c.level > 100;
+	(*scene.table).soldierCounts[0].EnemySpawnTime = above ? 7.f : c.rowRate;
+	(*scene.table).soldierCounts[27].EnemySpawnTime = above ? c.rowRate : 7.f;
 	scene.Settle();
 	scene.StartMatch();
 	EXPECT_NEAR(area->SpawnTime, c.interval, 1e-5f);
@@ -328,3 +330,37 @@ TEST_P(CaptureFrame, ASecondArrivalInTheCaptureFrameIsSpent)
 INSTANTIATE_TEST_SUITE_P(Arrivals, CaptureFrame,
 	::testing::Values(CaptureFrameCase{"SameSide", true}, CaptureFrameCase{"OtherSide", false}),
 	[](const auto &test) { return std::string(test.param.name); });
+
+// An opponent that takes a neutral area starts the area's attack timer: as
+// the shipped neutral areas do, this one carries a discovery component, so
+// 10 to 15 s after the capture it attacks its nearest rival.
+TEST(Neutral, AnOpponentsCaptureStartsTheAreasAttackTimer)
+{
+	BattleScene scene;
+	SpawnSoldier *player = nullptr;
+	SpawnSoldier *opponent = nullptr;
+	EmptyArea *neutral = nullptr;
+	scene.Load([&] {
+		player = &scene.Player("A", {-4.f, -6.f}, 0);
+		opponent = &scene.Opponent("O", {4.f, 6.f}, "Red", 1, 0, false);
+		neutral = &scene.Neutral("N", {0.f, 0.f});
+		neutral->Owner().AddComponent<FindTargetEnemy>();
+		// A third side, so the discovery goes past the area itself.
+		scene.Opponent("Q", {-5.f, 8.f}, "Blue", 2, 0, false);
+	});
+	(*scene.table).soldierCounts[0].EmptyPlayerSoldierCount = 1;
+	scene.harness.RunFor(3.f);
+	scene.StartMatch();
+	BattleScene::SetGarrison(*player, 500);
+	engine::GameObject &area = neutral->Owner();
+	for(int i = 0; i < 2; ++i)
+		scene.Soldier(*opponent, area, BattleScene::Child(*neutral, 6).Position().XY());
+	ASSERT_TRUE(scene.harness.RunUntil([&] { return area.Tag() == "Red"; }, 120));
+	SpawnSoldier &taken = area.Get<SpawnSoldier>();
+	const double from = scene.world.GetTime().time;
+	ASSERT_TRUE(scene.harness.RunUntil([&] { return !taken.Soldiers.empty(); }, 60 * 17)) << "it never attacked";
+	const double delay = scene.world.GetTime().time - from;
+	EXPECT_GE(delay, 10. - .1);
+	EXPECT_LE(delay, 15. + .1);
+	EXPECT_EQ((*taken.Soldiers.front()).Get<SoldierAttack>().target.Get(), &player->Owner());
+}

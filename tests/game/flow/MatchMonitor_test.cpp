@@ -128,6 +128,22 @@ TEST_F(Monitor, NoWinWhileAnOpponentStillOwnsAnArea)
 	}
 }
 
+// Strength alone would call it: an opponent area emptied, nobody on the
+// march, the opponents' strength 0. The area is still owned, so the
+// eliminated-opponent run stays below the count and there is no win.
+TEST_F(Monitor, AnEmptyOpponentAreaStillOwnedIsNoWin)
+{
+	Play(1);
+	SpawnSoldier &opponent = Area(1);
+	opponent.ResetValue();
+	opponent.SoldierCount = 0;
+	Ui().Marching(1).movingPlayers.clear();
+	scene->harness.RunFor(2.5f);
+	ASSERT_EQ(Ui().enemyTotalSoldierCount, 0);
+	EXPECT_EQ(Ui().EnemySoldierCount2, 0);
+	EXPECT_FALSE(Ui().IsGameFinish);
+}
+
 TEST_F(Monitor, NoLossWhileThePlayerStillMarches)
 {
 	Play();
