@@ -216,6 +216,28 @@ TEST_F(Monitor, BarsFollowTheSharesAndSettleAtSevenHundred)
 	EXPECT_FLOAT_EQ(Ui().PlayerSoldierCountPercent.at(0), 100.f);
 }
 
+// Each frame a bar closes five times the frame time of the gap to its
+// target, seven pixels per percent.
+TEST_F(Monitor, BarsEaseAtFiveTimesTheFrameTime)
+{
+	Play();
+	Area(0).ResetValue();
+	Area(1).ResetValue();
+	scene->harness.RunFor(1.f);
+	const float target = 7.f * Ui().PlayerSoldierCountPercent.at(0);
+	ASSERT_GT(target, 100.f);
+	engine::UIRect &bar = Ui().BarSlider[0]->Owner().Get<engine::UIRect>();
+	bar.sizeDelta.x = 0.f;
+	float width = 0.f;
+	for(int frame = 0; frame < 3; ++frame)
+	{
+		scene->harness.Step();
+		const float t = 5.f * scene->world.GetTime().deltaTime;
+		width += (target - width) * t;
+		EXPECT_NEAR(bar.sizeDelta.x, width, .01f) << "frame " << frame;
+	}
+}
+
 TEST_F(Monitor, NoSoldierAnywhereGivesEveryShareZero)
 {
 	Play();
