@@ -108,8 +108,10 @@ TEST_F(Offline, TheMultiplierChangesExactlyAtItsEdges)
 		float degrees;
 		int multiplier;
 	};
-	for(Case c : {Case{-10.f, 2}, Case{-10.01f, 3}, Case{-50.f, 4}, Case{-50.01f, 3}, Case{-69.99f, 3},
-			Case{-70.f, 2}, Case{-80.f, 2}})
+	// Each edge follows a case of another multiplier, so an edge that picks
+	// none (and keeps the amount shown) is caught too.
+	for(Case c : {Case{-40.f, 4}, Case{-10.f, 2}, Case{-10.01f, 3}, Case{-50.f, 4}, Case{-50.01f, 3},
+			Case{-69.99f, 3}, Case{-70.f, 2}, Case{-40.f, 4}, Case{-80.f, 2}})
 	{
 		ArrowAt(c.degrees);
 		EXPECT_EQ(Panel().AdsCoinAmount, 25 * c.multiplier) << c.degrees << " degrees";

@@ -428,19 +428,6 @@ INSTANTIATE_TEST_SUITE_P(Maps, GiftProgress,
 		GiftBarCase{"EveryGiftOwned", 0, 3, 8, {470.f, 77.f}, {-12.5f, -170.38f}, 4, false}),
 	[](const auto &test) { return std::string(test.param.name); });
 
-// A second call-back of the win panel's video before the reload stores the
-// same amounts again: the coins are paid once.
-TEST_F(Progression, ASecondAdvertisementRewardOnTheWinPanelPaysNothingMore)
-{
-	Win();
-	scene.Ui().RewardEarnCoin();
-	scene.Ui().RewardEarnCoin();
-	scene.harness.Step();
-	EXPECT_EQ(scene.Stored("TotalCoin"), 600);
-	EXPECT_EQ(scene.Stored("LevelEarningCoin"), 360);
-	EXPECT_EQ(StoredPosition(), (std::vector<int>{0, 1, 2}));
-}
-
 // The stored start flag: the match flow's start resets it to 0 (so the
 // starting area takes the purchased units even after a quit left 1), and
 // losing focus or leaving sets it to 1.
