@@ -82,6 +82,8 @@ void Input::FrameStep(World &world)
 		pressOnUI = control != nullptr;
 		Button *button = control ? ButtonUnder(*control) : nullptr;
 		pressedUI = button ? &button->Owner() : nullptr;
+		if(button)
+			button->Press();
 	}
 	if(released && pressOnUI)
 		ClickUI(world);

@@ -14,7 +14,8 @@
 // pointer (a raycast-target image) belongs to that control only. Until its
 // release, the world does not see the press (WorldPressed, WorldHeld and
 // WorldReleased stay false) and no object receives pointer reports; a release
-// over the same button clicks it.
+// over the same button clicks it. The press itself presses the button at
+// once (its feedback), whether or not a click follows.
 //
 // Pointer reports go to the components of the object whose circle shape is
 // under the pointer (the nearest centre wins, layer 2 is skipped): enter when

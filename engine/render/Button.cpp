@@ -8,16 +8,33 @@ namespace engine {
 
 void Button::Describe(ClassBuilder<Button> &b)
 {
-	b.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick);
+	b.Field("interactable", &Button::interactable)
+		.Field("onClick", &Button::onClick)
+		.Field("onPress", &Button::onPress);
 }
 
-Button::Button(const Button &other) : Component(other), interactable(other.interactable), onClick(other.onClick)
+Button::Button(const Button &other) : Component(other), interactable(other.interactable), onClick(other.onClick),
+	onPress(other.onPress)
 {
 }
 
 bool Button::ActiveAndInteractable() const
 {
 	return interactable && Enabled() && Owner().ActiveInHierarchy();
+}
+
+void Button::Press()
+{
+	if(!ActiveAndInteractable())
+		return;
+	World &world = GetWorld();
+	std::size_t bindingCount = onPress.size();
+	for(std::size_t i = 0; i < bindingCount && i < onPress.size(); ++i)
+	{
+		Binding binding = onPress[i];
+		std::string what = "onPress " + binding.component + "." + binding.method;
+		world.Guard(this, what.c_str(), [&] { binding.Invoke(); });
+	}
 }
 
 void Button::Click()

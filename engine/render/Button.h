@@ -1,7 +1,10 @@
 #pragma once
-// A control that does something when tapped. The input system clicks it
-// when a press that began on it (see RaycastUI and ButtonUnder) is released
-// over it; code and tests may call Click directly.
+// A control that does something when tapped. The input system presses it
+// when a press lands on it (see RaycastUI and ButtonUnder), and clicks it
+// when that press is released over it; code and tests may call Press and
+// Click directly. Feedback belongs to the press (onPress: a pulse and a
+// sound the finger feels at once), the action to the click, so a finger
+// that slides off before lifting still cancels the action.
 //
 // What a click does comes from two lists: onClick, bindings written in the
 // content ({"target": "UIManager", "component": "UIManager", "method":
@@ -33,6 +36,8 @@ public:
 	bool interactable = true;
 	/// Run in order on each click, before the listeners.
 	std::vector<Binding> onClick;
+	/// Run in order when a press lands on the button, before any release.
+	std::vector<Binding> onPress;
 
 	/// Runs on each click after the bindings, in the order added.
 	void AddListener(std::function<void()> listener) { listeners.push_back(std::move(listener)); }
@@ -44,6 +49,9 @@ public:
 	/// Runs the bindings then the listeners, unless the button is not
 	/// active and interactable.
 	void Click();
+	/// Runs the onPress bindings, unless the button is not active and
+	/// interactable.
+	void Press();
 
 private:
 	std::vector<std::function<void()>> listeners;

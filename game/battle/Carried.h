@@ -1,9 +1,11 @@
 #pragma once
-// Whether an object "carries" a component, as the battle rules ask it. A
-// component whose removal has been requested still answers until the end of
-// the frame; the rules treat it as gone at once, so that an area taken in
-// this frame is judged by what it has become (a neutral area that has just
-// added its SpawnSoldier is no longer neutral for the next arrival).
+// Whether an object "carries" a control component, as the capture rules ask
+// it. A component whose removal has been requested still answers until the
+// end of the frame; these rules treat it as gone at once, so an area that
+// changed hands in this frame is steered by the component it has become
+// (an Enemy on its way out no longer picks targets or takes the hover).
+// A neutral area's EmptyArea is the exception: it is looked up as the
+// engine holds it, since arrivals in its capture frame still land on it.
 
 #include "engine/core/GameObject.h"
 

@@ -46,7 +46,10 @@ void CircleCollider::OnTriggerEnter(engine::Component &otherShape)
 		engine::GameObject &arrived = *soldier;
 		engine::GameObject &home = *area;
 		arrived.SetActive(false);
-		if(EmptyArea *neutral = Carried<EmptyArea>(home))
+		// A neutral area taken earlier in this frame keeps its EmptyArea
+		// until the frame ends, and that is where later arrivals land: each
+		// is spent on the empty garrison, and the new owner keeps 0.
+		if(EmptyArea *neutral = home.TryGet<EmptyArea>())
 			neutral->EnemySoldier(arrived);
 		else if(SpawnSoldier *owned = Carried<SpawnSoldier>(home))
 			owned->EnemyPlayerFunc(arrived);

@@ -531,9 +531,6 @@ void SpawnSoldier::FirstColorChange(const ::Soldier &record)
 	SoldierCount = 0;
 	EnemyPlayer = record;
 	Soldier = record.soldier;
-	// Soldiers landing later in this same frame are resolved before this
-	// component's start, and their hit squeezes the area.
-	shake = Owner().TryGet<Shake>();
 	MapColor *territory = Owner().TryGetInChildren<MapColor>();
 	engine::Require(territory != nullptr, "area \"" + Owner().Path() + "\" has no territory");
 	Map = territory;

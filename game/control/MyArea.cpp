@@ -62,7 +62,11 @@ engine::CircleShape *MyArea::Query(std::uint32_t mask) const
 
 void MyArea::Update()
 {
-	if(UIManager::Get().IsGameFinish)
+	// Nothing before the match runs: during the zoom in the areas have no
+	// launch points yet, and a wave begun then would fail with its area's
+	// wave flag left set.
+	const UIManager &ui = UIManager::Get();
+	if(!ui.IsGameStart || ui.IsGameFinish)
 		return;
 	const engine::Input &input = GetWorld().Service<engine::Input>();
 	engine::Vec2 pointer = (*camera).ScreenToWorld(input.PointerPosition());

@@ -68,6 +68,23 @@ int OfflineEarning::BaseAmount(int coinsPerHour, std::int64_t secondsAway)
 	return static_cast<int>(std::min<std::int64_t>(product / SecondsPerHour, std::numeric_limits<int>::max()));
 }
 
+int OfflineEarning::MultipliedAmount(int base, int multiplier)
+{
+	// A base near the largest int (a rate of 2e9 an hour) times 4 would wrap.
+	// What is paid is held at the stored bound when it is added.
+	return static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(base) * multiplier,
+		std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+std::string OfflineEarning::TimeLabel(std::int64_t secondsAway)
+{
+	if(secondsAway > MostSecondsPaid)
+		return TimeText(MostSecondsPaid / SecondsPerHour, 0, 0);
+	// A clock set back measures no time away; it pays the least, 1 coin.
+	std::int64_t away = std::max<std::int64_t>(secondsAway, 0);
+	return TimeText(away / SecondsPerHour, away % SecondsPerHour / 60, away % 60);
+}
+
 int OfflineEarning::Multiplier(float degrees)
 {
 	if(degrees <= 0.f && degrees >= -10.f)
@@ -133,15 +150,8 @@ bool OfflineEarning::MeasureAbsence()
 	// The absence is consumed whether or not the player takes the reward.
 	store.SetString(keys.OfflineTime, NonePending);
 
-	std::string shown = TimeText(MostSecondsPaid / SecondsPerHour, 0, 0);
-	if(away <= MostSecondsPaid)
-	{
-		// Components truncate toward zero, so a clock set back shows negative
-		// parts.
-		shown = TimeText(away / SecondsPerHour, away % SecondsPerHour / 60, away % 60);
-		engine::Log().debug("away for {} s", away);
-	}
-	flow::Need(Time_TMP, "OfflineEarning's Time_TMP").text = shown;
+	engine::Log().debug("away for {} s", away);
+	flow::Need(Time_TMP, "OfflineEarning's Time_TMP").text = TimeLabel(away);
 	flow::Need(OfflineEarningCoinAmount_TMP, "OfflineEarning's OfflineEarningCoinAmount_TMP").text
 		= std::to_string(OfflineEarningCoinAmount);
 	return true;
@@ -154,9 +164,20 @@ void OfflineEarning::Update()
 	int multiplier = Multiplier(rotate);
 	if(multiplier == 0)
 		return;
-	AdsCoinAmount = SaturatingAdd(0, std::int64_t{OfflineEarningCoinAmount} * multiplier);
+	AdsCoinAmount = MultipliedAmount(OfflineEarningCoinAmount, multiplier);
 	if(engine::Text *label = AdsCoinAmount_TMP.Get())
 		label->text = std::to_string(AdsCoinAmount);
+}
+
+void OfflineEarning::Returned()
+{
+	if(!Started() || !MeasureAbsence())
+		return;
+	// A new absence, so a new collection, offered as at the start.
+	collected = false;
+	flow::Need(NoThankBtn, "OfflineEarning's NoThankBtn").SetActive(false);
+	Owner().SetActive(true);
+	Invoke("NoThanksBtnActive", DeclineDelay);
 }
 
 void OfflineEarning::NoThanksBtnActive()
@@ -174,6 +195,17 @@ void OfflineEarning::PassiveOfflinePanel()
 	collected = true;
 	Close();
 	ui.TotalCoinTextAnim(1);
+	RefreshMenu(ui);
+}
+
+void OfflineEarning::RefreshMenu(UIManager &ui)
+{
+	// The new coins may now buy an upgrade, and its face must say so. Not
+	// during a match (the panel can show there after a return): the menu is
+	// hidden, the refresh would recompute the opponents' garrisons, and the
+	// reload after the match refreshes it anyway.
+	if(!ui.IsGameStart)
+		ui.GetUpdateButtonsValue();
 }
 
 void OfflineEarning::OfflineNoThanksBtn()
@@ -187,6 +219,7 @@ void OfflineEarning::OfflineNoThanksBtn()
 		collected = true;
 		if(engine::Text *coins = ui.TotalCoinTMP.Get())
 			coins->text = std::to_string(ui.TotalCoinAmount);
+		RefreshMenu(ui);
 	}
 	Close();
 }

@@ -9,11 +9,18 @@
 //
 // The panel is active at scene start so that its start runs, and hides
 // itself when no absence was pending. One per scene.
+//
+// An absence that ends without a reload (the application loses focus and
+// regains it) is measured when focus returns, and the panel shows again:
+// the time paid is the time away, never the play that follows it.
 
 #include "engine/core/Describe.h"
 #include "engine/render/Text.h"
 
 #include <cstdint>
+
+class UIManager;
+#include <string>
 
 class OfflineEarning : public engine::Component {
 public:
@@ -45,6 +52,16 @@ public:
 	static int BaseAmount(int coinsPerHour, std::int64_t secondsAway);
 	/// The multiplier at an arrow angle, or 0 where the angle picks none.
 	static int Multiplier(float degrees);
+	/// The base times the multiplier, at most the largest int.
+	static int MultipliedAmount(int base, int multiplier);
+	/// The time-away label: "2H:5M:9S", "12H:0M:0S" beyond 12 hours, and
+	/// "0H:0M:0S" for a clock set back.
+	static std::string TimeLabel(std::int64_t secondsAway);
+
+	/// Focus came back without a reload: a pending absence is measured now
+	/// and the panel shows it. A panel that has not started yet leaves it to
+	/// its start.
+	void Returned();
 
 	void NoThanksBtnActive();
 	/// The advertisement's reward: the multiplied amount.
@@ -63,6 +80,7 @@ private:
 	/// Measures a pending absence; false when none was pending.
 	bool MeasureAbsence();
 	void Close();
+	void RefreshMenu(UIManager &ui);
 
 	bool collected = false;
 };

@@ -9,6 +9,7 @@
 #include "game/data/GameData.h"
 #include "game/data/Profile.h"
 #include "game/flow/Checked.h"
+#include "game/flow/OfflineEarning.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -213,9 +214,11 @@ void UIManager::GiftPanelNoThanksBtn()
 	engine::WriteGroup group(store);
 	store.SetInt(StoredStartFlag, 0);
 	store.SetInt(keys.AllLevelsIndex, SaturatingAdd(LevelIndex, 1));
-	// The map after the one this scene played, as the win stored it already:
-	// ending the gift flow twice must not skip a map.
 	store.SetInt(keys.MapIndex, 0);
+	// From the map this scene played, not the stored value: the win stored
+	// the next map already (ending the gift flow twice must not skip one),
+	// and a stored index outside the campaign was played as map 0, so
+	// advancing from it would wrap back to map 0 for good.
 	store.SetInt(keys.LevelIndex, NextMap(GameManager::Get().LevelIndex));
 
 	if(engine::GameObject *gift = GiftPanel.Get())
@@ -315,6 +318,10 @@ void UIManager::OnApplicationFocus(bool hasFocus)
 {
 	if(!hasFocus)
 		StoreLeavingTime();
+	// Paid on the return, or the next reload would also pay for the play
+	// between the return and the reload.
+	else if(OfflineEarning *panel = OfflineEarning::Instante.Get())
+		panel->Returned();
 }
 
 void UIManager::StoreLeavingTime()
@@ -347,7 +354,7 @@ void UIManager::NextlevelTest()
 	store.SetInt(keys.MapIndex, next);
 	if(next >= LevelsInMap())
 	{
-		store.SetInt(keys.LevelIndex, NextMap(store.GetInt(keys.LevelIndex, 0)));
+		store.SetInt(keys.LevelIndex, NextMap(campaign.LevelIndex));
 		store.SetInt(keys.MapIndex, 0);
 	}
 	store.SetInt(keys.TotalCoin, SaturatingAdd(StoredAmount(store, keys.TotalCoin, 0), DeveloperCoins));

@@ -21,6 +21,7 @@
 #include "game/shop/Shop.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -259,10 +260,18 @@ void ContentChecks::Clip(const engine::GameObject &object, const std::string &cl
 
 void ContentChecks::Bindings(const engine::GameObject &object, const engine::Button &button)
 {
-	for(std::size_t i = 0; i < button.onClick.size(); ++i)
+	Bindings(object, button.onPress, "onPress");
+	Bindings(object, button.onClick, "onClick");
+}
+
+void ContentChecks::Bindings(const engine::GameObject &object, const std::vector<engine::Binding> &list, const char *event)
+{
+	const bool onPress = std::string_view(event) == "onPress";
+	for(std::size_t i = 0; i < list.size(); ++i)
 	{
-		const engine::Binding &binding = button.onClick[i];
-		std::string which = "Button.onClick[" + std::to_string(i) + "] (" + binding.component + "." + binding.method + ")";
+		const engine::Binding &binding = list[i];
+		std::string which = std::string("Button.") + event + "[" + std::to_string(i) + "] (" + binding.component + "."
+			+ binding.method + ")";
 		const engine::GameObject *target = binding.target.Get();
 		if(!target)
 		{
@@ -278,6 +287,9 @@ void ContentChecks::Bindings(const engine::GameObject &object, const engine::But
 			const auto *pressed = binding.args.empty() ? nullptr : std::get_if<engine::Ref<engine::GameObject>>(&binding.args[0]);
 			if(!pressed || pressed->Get() != &object)
 				Report(object, which + " must pulse the button itself");
+			// The pulse and its click sound answer the finger going down.
+			if(!onPress)
+				Report(object, which + " pulses on the release; bind it under onPress");
 		}
 	}
 }

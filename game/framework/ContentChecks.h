@@ -28,6 +28,7 @@ class UIManager;
 
 namespace engine {
 class Button;
+struct Binding;
 }
 
 class ContentChecks {
@@ -74,6 +75,7 @@ private:
 	void Sprites(const engine::GameObject &object, const std::string &field, const nlohmann::json &value);
 	void Clip(const engine::GameObject &object, const std::string &clip);
 	void Bindings(const engine::GameObject &object, const engine::Button &button);
+	void Bindings(const engine::GameObject &object, const std::vector<engine::Binding> &list, const char *event);
 	bool Exists(const char *folder, const std::string &id, const char *extension);
 
 	std::filesystem::path contentDir;

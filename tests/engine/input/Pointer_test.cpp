@@ -18,11 +18,15 @@ std::vector<std::string> reports;
 class Reporter : public Component {
 public:
 	static constexpr const char *ClassName = "PointerReporter";
-	static void Describe(ClassBuilder<Reporter> &b) { b.Method("Clicked", &Reporter::Clicked); }
+	static void Describe(ClassBuilder<Reporter> &b)
+	{
+		b.Method("Clicked", &Reporter::Clicked).Method("Pressed", &Reporter::Pressed);
+	}
 	void OnPointerEnter() override { reports.push_back(Owner().Name() + " enter"); }
 	void OnPointerOver() override { reports.push_back(Owner().Name() + " over"); }
 	void OnPointerExit() override { reports.push_back(Owner().Name() + " exit"); }
 	void Clicked() { reports.push_back("clicked"); }
+	void Pressed() { reports.push_back("pressed"); }
 };
 
 // Records what the pointer looked like during Update.
@@ -140,12 +144,17 @@ TEST_F(PointerTest, APressOnAButtonGoesToTheButtonOnly)
 	EXPECT_EQ(reports, (std::vector<std::string>{"clicked"})) << "no pointer report for the area under the button";
 	EXPECT_EQ(watcher->frames, (std::vector<std::string>{"---p", "----"})) << "the world never saw the press";
 
-	// A press that leaves the button before the release does not click.
+	// A press that leaves the button before the release does not click;
+	// its press bindings ran when it landed.
 	reports.clear();
+	GameObject &pressTarget = h.GetWorld().CreateObject("PressTarget");
+	pressTarget.AddComponent<Reporter>();
+	button.Get<Button>().onPress.push_back({&pressTarget, Reporter::ClassName, "Pressed", {}});
 	h.PressScreen(centre);
+	EXPECT_EQ(reports, (std::vector<std::string>{"pressed"})) << "the press reaches the button as it lands";
 	h.MoveWorld({-9.f, -9.f});
 	h.ReleaseWorld({-9.f, -9.f});
-	EXPECT_TRUE(reports.empty());
+	EXPECT_EQ(reports, (std::vector<std::string>{"pressed"}));
 }
 
 TEST_F(PointerTest, ClickButtonRefusesAButtonThatIsNotOnTop)

@@ -1,5 +1,6 @@
 // Button clicks: bindings from data then listeners from code, each on its
-// own guard, and nothing at all from a button that cannot be clicked.
+// own guard, and nothing at all from a button that cannot be clicked; the
+// press bindings likewise.
 #include "RenderFixture.h"
 
 #include "engine/core/Log.h"
@@ -75,18 +76,21 @@ TEST_F(Clicks, AButtonThatCannotBeClickedDoesNothing)
 		{"disabled", [](Button &b) { b.SetEnabled(false); }, [](Button &b) { b.SetEnabled(true); }},
 		{"inactive object", [](Button &b) { b.Owner().SetActive(false); }, [](Button &b) { b.Owner().SetActive(true); }},
 	};
+	button.onPress = {Bind(target, "Add", {Value{1}})};
 	for(const Case &test : cases)
 	{
 		SCOPED_TRACE(test.name);
 		journal.clear();
 		test.block(button);
 		EXPECT_FALSE(button.ActiveAndInteractable());
+		button.Press();
 		button.Click();
 		EXPECT_THAT(journal, IsEmpty());
 		test.unblock(button);
 		EXPECT_TRUE(button.ActiveAndInteractable());
+		button.Press();
 		button.Click();
-		EXPECT_THAT(journal, ElementsAre("Manager.Hit", "listener"));
+		EXPECT_THAT(journal, ElementsAre("Manager.Add 1", "Manager.Hit", "listener"));
 	}
 }
 
@@ -149,6 +153,7 @@ TEST_F(Clicks, CopiesKeepBindingsIntoTheCopyButNotListeners)
 	inner.AddComponent<ClickTarget>();
 	Button &original = prefab.AddComponent<Button>();
 	original.onClick = {Bind(inner, "Hit")};
+	original.onPress = {Bind(inner, "Add", {Value{2}})};
 	original.AddListener([] { journal.push_back("template listener"); });
 
 	GameObject &copy = world.Instantiate(prefab);
@@ -157,8 +162,11 @@ TEST_F(Clicks, CopiesKeepBindingsIntoTheCopyButNotListeners)
 	EXPECT_EQ(copied.ListenerCount(), 0u);
 	ASSERT_EQ(copied.onClick.size(), 1u);
 	EXPECT_EQ(copied.onClick[0].target.Get(), copy.Find("Handler"));
+	ASSERT_EQ(copied.onPress.size(), 1u);
+	EXPECT_EQ(copied.onPress[0].target.Get(), copy.Find("Handler"));
+	copied.Press();
 	copied.Click();
-	EXPECT_THAT(journal, ElementsAre("Handler.Hit"));
+	EXPECT_THAT(journal, ElementsAre("Handler.Add 2", "Handler.Hit"));
 }
 
 } // namespace

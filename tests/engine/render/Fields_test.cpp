@@ -50,7 +50,7 @@ const ClassCase classCases[] = {
 		"sortingOrder": 6})"},
 	{"Text", R"({"text": "关卡 12", "fontSize": 56, "color": [0, 0, 0, 1], "alignment": 2, "bold": true,
 		"worldHeight": 0.75, "worldSize": [3, 0.75], "sortingOrder": 7})"},
-	{"Button", R"({"interactable": false, "onClick": []})"},
+	{"Button", R"({"interactable": false, "onClick": [], "onPress": []})"},
 };
 
 TEST(RenderFields, EveryFieldReadsAndWritesBackByName)

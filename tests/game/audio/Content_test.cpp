@@ -40,9 +40,9 @@ const char *const SettingsScene = R"({"objects": [
 			{"name": "MusicBtn", "components": [
 				{"type": "UIRect", "anchoredPosition": [0, 300], "sizeDelta": [200, 100]},
 				{"type": "Image"},
-				{"type": "Button", "onClick": [
+				{"type": "Button", "onPress": [
 					{"target": "UIAnimation", "component": "UIAnimation", "method": "ButtonAnim",
-					 "args": ["Canvas/Settings/MusicBtn"]},
+					 "args": ["Canvas/Settings/MusicBtn"]}], "onClick": [
 					{"target": "Sound", "component": "SoundManager", "method": "MusicOff"}]}]},
 			{"name": "SoundBtn", "components": [
 				{"type": "UIRect", "sizeDelta": [200, 100]}, {"type": "Image"},

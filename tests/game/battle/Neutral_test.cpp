@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <string>
 #include <vector>
 
 using fixture::BattleScene;
@@ -113,8 +114,10 @@ TEST_P(Regrowth, OneSoldierPerIntervalUntilFull)
 	});
 	scene.harness.Store().SetInt("AllLevels", c.level);
 	scene.harness.Store().SetFloat("PSTime", 1.f);
-	(*scene.table).soldierCounts[0].EnemySpawnTime = c.rowRate;
-	(*scene.table).soldierCounts[27].EnemySpawnTime = c.rowRate;
+	// The row not in use has another rate, so the wrong row shows.
+	const bool above = c.level > 100;
+	(*scene.table).soldierCounts[0].EnemySpawnTime = above ? 7.f : c.rowRate;
+	(*scene.table).soldierCounts[27].EnemySpawnTime = above ? c.rowRate : 7.f;
 	scene.Settle();
 	scene.StartMatch();
 	EXPECT_NEAR(area->SpawnTime, c.interval, 1e-5f);
@@ -234,9 +237,10 @@ TEST(Neutral, TheMonitorAlwaysHoldsTheSumOfNeutralGarrisons)
 		std::vector<EmptyArea *> neutrals;
 		levelObject.GetAllInChildren(neutrals);
 		int total = 0;
+		// An area taken this frame is still neutral until the frame ends,
+		// with its garrison at 0.
 		for(const EmptyArea *area : neutrals)
-			if(!area->IsDestroying())
-				total += area->FirstSoldierCount;
+			total += area->FirstSoldierCount;
 		return total;
 	};
 	// Volleys at set frames: wear, regrowth, a capture, then hits on the
@@ -247,6 +251,7 @@ TEST(Neutral, TheMonitorAlwaysHoldsTheSumOfNeutralGarrisons)
 		int soldiers;
 		bool player;
 	};
+	std::vector<std::string> owners;
 	std::vector<Volley> volleys{{0, first, 2, true}, {20, second, 3, false}, {70, first, 6, false},
 		{100, second, 1, true}, {160, first, 3, true}};
 	for(int frame = 0; frame < 400; ++frame)
@@ -256,9 +261,106 @@ TEST(Neutral, TheMonitorAlwaysHoldsTheSumOfNeutralGarrisons)
 				for(int i = 0; i < v.soldiers; ++i)
 					level.scene.Soldier(v.player ? *level.player : *level.opponent, *v.to,
 						(*v.to).Child(6).Position().XY());
+		const bool wasNeutral = (*first).Tag() == "Empty";
+		const std::string owner = (*first).Tag();
 		level.scene.Settle();
+		if((*first).Tag() != owner)
+			owners.push_back((*first).Tag());
 		ASSERT_EQ((*level.scene.ui).EmptyAreaSoldierCount, sum()) << "frame " << frame;
+		// The volley of six lands in one step: the rest of it is spent on
+		// the neutral area that the capture leaves until the frame ends.
+		if(wasNeutral && (*first).Tag() != "Empty")
+		{
+			EXPECT_EQ((*first).Get<SpawnSoldier>().SoldierCount, 0) << "capture frame " << frame;
+		}
 	}
-	EXPECT_EQ((*first).Tag(), "Red") << "the run includes a capture";
+	// The volley's spare soldiers do not stay in the taken area, so the
+	// player's three later retake it from its new owner.
+	EXPECT_EQ(owners, (std::vector<std::string>{"Red", "Player"})) << "the run includes a capture";
 	EXPECT_EQ((*first).TryGet<EmptyArea>(), nullptr);
+}
+
+namespace {
+
+struct CaptureFrameCase {
+	const char *name;
+	bool secondIsPlayer;
+};
+
+class CaptureFrame : public ::testing::TestWithParam<CaptureFrameCase> {};
+
+} // namespace
+
+// Two soldiers land in one step on a worn garrison of 1: the first takes
+// the area, the second reaches the neutral component that stays until the
+// frame ends and is spent, whatever its side.
+TEST_P(CaptureFrame, ASecondArrivalInTheCaptureFrameIsSpent)
+{
+	NeutralLevel level(1);
+	EmptyArea &neutral = *level.neutral;
+	engine::GameObject &object = neutral.Owner();
+	level.Hits({level.player}, neutral);
+	ASSERT_EQ(neutral.FirstSoldierCount, 1);
+	ASSERT_TRUE(neutral.FirstAttack) << "worn: the regrowth waits its interval";
+	// Production adds to a side's tally and garrison alike; what the tally
+	// holds beyond the garrisons moves only when soldiers are spent.
+	UIManager &ui = *level.scene.ui;
+	auto spent = [&](int side, int garrisons) { return ui.PlayersoldierCount[static_cast<std::size_t>(side)] - garrisons; };
+	const int playerBefore = spent(0, level.player->SoldierCount);
+	const int opponentBefore = spent(1, level.opponent->SoldierCount);
+
+	SpawnSoldier &second = GetParam().secondIsPlayer ? *level.player : *level.opponent;
+	level.Hit(*level.player, neutral);
+	level.Hit(second, neutral);
+	ASSERT_TRUE(level.scene.harness.RunUntil([&] { return object.Tag() != "Empty"; }, 120));
+	ASSERT_EQ(object.Tag(), "Player") << "the first soldier took it";
+	SpawnSoldier &taken = object.Get<SpawnSoldier>();
+	EXPECT_EQ(taken.SoldierCount, 0) << "the capture frame ends with an empty garrison";
+	EXPECT_EQ(taken.PlayerIndex, 0);
+	EXPECT_EQ(spent(0, level.player->SoldierCount + taken.SoldierCount),
+		playerBefore - 1 - (GetParam().secondIsPlayer ? 1 : 0));
+	EXPECT_EQ(spent(1, level.opponent->SoldierCount), opponentBefore - (GetParam().secondIsPlayer ? 0 : 1));
+
+	level.scene.Settle(3);
+	EXPECT_EQ(object.Tag(), "Player") << "nobody retook it";
+	EXPECT_EQ(object.TryGet<EmptyArea>(), nullptr);
+	EXPECT_EQ(taken.SoldierCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, CaptureFrame,
+	::testing::Values(CaptureFrameCase{"SameSide", true}, CaptureFrameCase{"OtherSide", false}),
+	[](const auto &test) { return std::string(test.param.name); });
+
+// An opponent that takes a neutral area starts the area's attack timer: as
+// the shipped neutral areas do, this one carries a discovery component, so
+// 10 to 15 s after the capture it attacks its nearest rival.
+TEST(Neutral, AnOpponentsCaptureStartsTheAreasAttackTimer)
+{
+	BattleScene scene;
+	SpawnSoldier *player = nullptr;
+	SpawnSoldier *opponent = nullptr;
+	EmptyArea *neutral = nullptr;
+	scene.Load([&] {
+		player = &scene.Player("A", {-4.f, -6.f}, 0);
+		opponent = &scene.Opponent("O", {4.f, 6.f}, "Red", 1, 0, false);
+		neutral = &scene.Neutral("N", {0.f, 0.f});
+		neutral->Owner().AddComponent<FindTargetEnemy>();
+		// A third side, so the discovery goes past the area itself.
+		scene.Opponent("Q", {-5.f, 8.f}, "Blue", 2, 0, false);
+	});
+	(*scene.table).soldierCounts[0].EmptyPlayerSoldierCount = 1;
+	scene.harness.RunFor(3.f);
+	scene.StartMatch();
+	BattleScene::SetGarrison(*player, 500);
+	engine::GameObject &area = neutral->Owner();
+	for(int i = 0; i < 2; ++i)
+		scene.Soldier(*opponent, area, BattleScene::Child(*neutral, 6).Position().XY());
+	ASSERT_TRUE(scene.harness.RunUntil([&] { return area.Tag() == "Red"; }, 120));
+	SpawnSoldier &taken = area.Get<SpawnSoldier>();
+	const double from = scene.world.GetTime().time;
+	ASSERT_TRUE(scene.harness.RunUntil([&] { return !taken.Soldiers.empty(); }, 60 * 17)) << "it never attacked";
+	const double delay = scene.world.GetTime().time - from;
+	EXPECT_GE(delay, 10. - .1);
+	EXPECT_LE(delay, 15. + .1);
+	EXPECT_EQ((*taken.Soldiers.front()).Get<SoldierAttack>().target.Get(), &player->Owner());
 }

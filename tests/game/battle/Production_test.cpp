@@ -165,3 +165,83 @@ TEST(StartValues, AreasTakeTheirMapsRowAndTheProfile)
 	EXPECT_EQ(opponent->SoldierCount, 4);
 	EXPECT_EQ(opponent->MaxSoldierCount, 60);
 }
+
+namespace {
+
+struct ShadeCase {
+	int garrison;
+	int cap;
+	float share;
+};
+
+class Shading : public ::testing::TestWithParam<ShadeCase> {};
+
+} // namespace
+
+// The territory blends from its light shade to its dark one by garrison over
+// cap, as a fraction: a half-full area sits halfway.
+TEST_P(Shading, TheTerritoryBlendsByTheGarrisonsShareOfTheCap)
+{
+	const ShadeCase &c = GetParam();
+	OneArea level;
+	SpawnSoldier &area = *level.area;
+	MapColor &map = *area.Map;
+	map.FirstColor = {0.f, 0.f, 0.f, 1.f};
+	map.DarkColor = {1.f, .5f, .25f, 1.f};
+	area.MaxSoldierCount = c.cap;
+	BattleScene::SetGarrison(area, c.garrison);
+	level.scene.Settle(2);
+	const engine::Color shown = map.Sprite().color;
+	EXPECT_NEAR(shown.r, c.share, 1e-5f);
+	EXPECT_NEAR(shown.g, .5f * c.share, 1e-5f);
+	EXPECT_NEAR(shown.b, .25f * c.share, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, Shading,
+	::testing::Values(ShadeCase{5, 10, .5f}, ShadeCase{3, 4, .75f}, ShadeCase{1, 50, .02f}, ShadeCase{0, 50, 0.f},
+		ShadeCase{60, 50, 1.f}));
+
+// The interval is read once, when the routine begins: a rate changed while
+// it runs reaches only the next routine.
+TEST(Production, TheIntervalIsFixedWhenTheRoutineBegins)
+{
+	OneArea level;
+	SpawnSoldier &area = *level.area;
+	area.SpawnTime = 1.f;
+	level.scene.StartMatch();
+	area.SpawnTime = 4.f;
+	std::vector<double> at = level.Increments(3);
+	ASSERT_EQ(at.size(), 3u);
+	for(std::size_t i = 1; i < at.size(); ++i)
+		EXPECT_NEAR(at[i] - at[i - 1], 1., 1. / 60. + 1e-4) << "still one a second";
+
+	area.AgainSoldierSpawn();
+	at = level.Increments(3);
+	ASSERT_EQ(at.size(), 3u);
+	for(std::size_t i = 1; i < at.size(); ++i)
+		EXPECT_NEAR(at[i] - at[i - 1], .25, 1. / 60. + 1e-4) << "the next routine takes the new rate";
+}
+
+// A player area's wave flag clears after 5 / SpawnTime seconds spent with it
+// set, counted across waves: the count is reset only when it clears.
+TEST(Production, TheWaveTimerCarriesOverFromOneWaveToTheNext)
+{
+	OneArea level;
+	SpawnSoldier &area = *level.area;
+	area.SpawnTime = 2.f;
+	area.AttackSecond = true;
+	level.scene.harness.RunFor(1.5f);
+	ASSERT_TRUE(area.AttackSecond);
+	EXPECT_NEAR(area.attacktime, 3.f, .05f);
+	// The wave ends by itself; the time spent stays counted.
+	area.AttackSecond = false;
+	level.scene.harness.RunFor(1.f);
+	EXPECT_NEAR(area.attacktime, 3.f, .05f) << "nothing accrues while the flag is clear";
+
+	area.AttackSecond = true;
+	level.scene.harness.RunFor(.9f);
+	EXPECT_TRUE(area.AttackSecond);
+	level.scene.harness.RunFor(.2f);
+	EXPECT_FALSE(area.AttackSecond) << "1 s more at 2 a second makes 5";
+	EXPECT_EQ(area.attacktime, 0.f);
+}

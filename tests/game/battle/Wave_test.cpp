@@ -247,3 +247,32 @@ TEST(OpponentTimer, FiresAWholeTenToFifteenSecondsAfterProductionStartsAndAfterE
 	}
 	EXPECT_GT(delays.size(), 1u) << "the delay is drawn, not fixed";
 }
+
+// The whole range, both ends included: many timers started together fire
+// at every whole second from 10 to 15 and at no other.
+TEST(OpponentTimer, DrawsEveryWholeSecondFromTenToFifteen)
+{
+	BattleScene scene;
+	SpawnSoldier *opponent = nullptr;
+	scene.Load([&] {
+		scene.Player("P", {0.f, 0.f}, 5);
+		opponent = &scene.Opponent("O", {0.f, 6.f}, "Red", 1, 0);
+		// A third side, so O's discovery goes past itself to P.
+		scene.Opponent("Q", {-5.f, -8.f}, "Blue", 2, 10, false);
+	});
+	scene.harness.RunFor(4.f);
+	BattleScene::SetGarrison(*opponent, 0);
+	Enemy &enemy = opponent->Owner().Get<Enemy>();
+	const double from = scene.world.GetTime().time;
+	for(int i = 0; i < 300; ++i)
+		opponent->StartRoutine(opponent->AttackTime());
+	std::set<int> fired;
+	for(int frame = 0; frame < 60 * 17; ++frame)
+	{
+		enemy.TargetEnemy = nullptr;
+		scene.Settle();
+		if(enemy.TargetEnemy)
+			fired.insert(static_cast<int>(scene.world.GetTime().time - from + .5));
+	}
+	EXPECT_EQ(fired, (std::set<int>{10, 11, 12, 13, 14, 15}));
+}

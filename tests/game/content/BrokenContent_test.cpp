@@ -90,8 +90,39 @@ const Breakage Breakages[] = {
 		[](const fs::path &content) {
 			ReplaceText(content / "scene.json", "\"method\": \"StartGame\"", "\"method\": \"StartGmae\"");
 		},
-		"scene.json: Canvas/MainMenu/BottomPanel/PlayBtn: Button.onClick: [1]: class UIManager has no method named"
+		"scene.json: Canvas/MainMenu/BottomPanel/PlayBtn: Button.onClick: [0]: class UIManager has no method named"
 		" \"StartGmae\""},
+	{"PulseBoundToTheRelease",
+		[](const fs::path &content) {
+			nlohmann::json scene = Read(content / "scene.json");
+			std::function<bool(nlohmann::json &)> move = [&](nlohmann::json &object) {
+				if(object.value("name", "") == "ShopBtn")
+				{
+					for(auto &component : object["components"])
+						if(component.value("type", "") == "Button")
+						{
+							nlohmann::json click = component["onPress"];
+							for(const auto &binding : component["onClick"])
+								click.push_back(binding);
+							component["onClick"] = click;
+							component.erase("onPress");
+							return true;
+						}
+				}
+				if(object.contains("children"))
+					for(auto &child : object["children"])
+						if(move(child))
+							return true;
+				return false;
+			};
+			bool moved = false;
+			for(auto &root : scene["objects"])
+				moved = moved || move(root);
+			if(!moved)
+				throw std::runtime_error("no ShopBtn button in scene.json");
+			Write(content / "scene.json", scene);
+		},
+		"scene.json: Canvas/MainMenu/TopBar/ShopBtn: Button.onClick[0] (UIAnimation.ButtonAnim) pulses on the release"},
 	{"OverlappingTerritories",
 		[](const fs::path &content) {
 			nlohmann::json map = Read(content / "campaign/map_00.json");

@@ -3,6 +3,8 @@
 // selected areas that change hands or are still sending.
 #include "tests/game/fixtures/DragLevel.h"
 
+#include "engine/core/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -145,6 +147,30 @@ TEST(Drag, AnAreaStillSendingIsTurnedToTheNewTarget)
 	ASSERT_EQ(level.a->Soldiers.size(), 16u) << "one wave, turned, not two";
 	EXPECT_EQ((*level.a->Soldiers.front()).Get<SoldierAttack>().target.Get(), &level.o->Owner());
 	EXPECT_EQ((*level.a->Soldiers.back()).Get<SoldierAttack>().target.Get(), &level.n->Owner());
+	// Two waves launch 16 as well; a second one would have begun from the
+	// garrison left, and its soldiers would carry that smaller wave size.
+	for(const auto &soldier : level.a->Soldiers)
+		EXPECT_EQ((*soldier).Get<SoldierAttack>().soldier.NumberEnemyAttacking, 16) << (*soldier).Name();
+}
+
+TEST(Drag, NothingHappensBeforeTheMatchStarts)
+{
+	// As during the zoom in: the match-running flag is not set yet and no
+	// area lists its launch points.
+	DragLevel level(false);
+	BattleScene::SetGarrison(*level.a, 8);
+	engine::LogCapture log;
+	level.h.PressWorld(DragLevel::At(*level.a));
+	level.h.MoveWorld(DragLevel::At(*level.o), 3);
+	EXPECT_FALSE(level.a->Owner().Get<SelectArea>().IsClick);
+	EXPECT_FALSE(BattleScene::RedCircleShown(*level.o));
+	level.h.ReleaseWorld(DragLevel::At(*level.o));
+	level.h.RunFor(.5f);
+	EXPECT_FALSE(level.a->AttackSecond) << "no wave flag is left set";
+	EXPECT_TRUE(level.a->Soldiers.empty());
+	EXPECT_EQ(level.a->SoldierCount, 8);
+	EXPECT_EQ(level.scene.Pulses(), 0);
+	EXPECT_EQ(log.Count("", spdlog::level::err), 0) << "no wave failed";
 }
 
 TEST(Drag, NothingHappensWhileTheMatchIsDecided)

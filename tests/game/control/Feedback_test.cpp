@@ -136,7 +136,11 @@ protected:
 		canvas.AddComponent<engine::Canvas>();
 		button.AddComponent<engine::UIRect>().sizeDelta = {300.f, 120.f};
 		button.AddComponent<engine::Image>();
-		button.AddComponent<engine::Button>().AddListener([this] { animation.ButtonAnim(&button); });
+		// Bound as the scene binds its menu buttons: the pulse on the press,
+		// the action (counted here) on the click.
+		auto &control = button.AddComponent<engine::Button>();
+		control.onPress.push_back({&animation.Owner(), "UIAnimation", "ButtonAnim", {engine::Ref<engine::GameObject>(&button)}});
+		control.AddListener([this] { ++clicks; });
 		auto &click = world.CreateObject("Click", &sounds.Owner()).AddComponent<engine::AudioSource>();
 		click.SetClip("sfx/click");
 		sounds.ButtonSound = &click;
@@ -150,14 +154,20 @@ protected:
 	SoundManager &sounds = world.CreateObject("SoundManager").AddComponent<SoundManager>();
 	engine::GameObject &canvas = world.CreateObject("Canvas");
 	engine::GameObject &button = world.CreateObject("Play", &canvas);
+	int clicks = 0;
+
+	Vec2 Centre() { return button.Get<engine::UIRect>().ScreenRect().Center(); }
 };
 
 TEST_F(ButtonPulse, PressClicksAtOnceAndIsBackAtFullSizeAfterTwoTenths)
 {
-	harness.ClickButton("Canvas/Play");
+	harness.PressScreen(Centre());
 	engine::AudioSourceId click = sounds.ButtonSound->Id();
 	EXPECT_THAT(harness.Audio().Calls(),
-		::testing::ElementsAre(engine::AudioCall::MakePlay(click, "sfx/click", false, 1.f, false)));
+		::testing::ElementsAre(engine::AudioCall::MakePlay(click, "sfx/click", false, 1.f, false)))
+		<< "the click sounds as the finger goes down";
+	EXPECT_EQ(world.GetTweens().Count(), 1u) << "the pulse has begun before any release";
+	EXPECT_EQ(clicks, 0);
 
 	harness.RunFor(.1f);
 	EXPECT_NEAR(button.LocalScale().x, .9f, 1e-4f);
@@ -165,6 +175,24 @@ TEST_F(ButtonPulse, PressClicksAtOnceAndIsBackAtFullSizeAfterTwoTenths)
 	harness.RunFor(.1f);
 	ExpectScale(button, {1.f, 1.f, 0.f});
 	EXPECT_EQ(world.GetTweens().Count(), 0u);
+	harness.ReleaseScreen(Centre());
+	EXPECT_EQ(clicks, 1) << "the action waits for the release";
+	EXPECT_EQ(harness.Audio().Calls().size(), 1u) << "the release sounds nothing more";
+}
+
+TEST_F(ButtonPulse, APressThatSlidesOffStillPulsedButClicksNothing)
+{
+	harness.PressScreen(Centre());
+	harness.MoveScreen({5.f, 5.f});
+	harness.ReleaseScreen({5.f, 5.f});
+	EXPECT_EQ(harness.Audio().Calls().size(), 1u);
+	EXPECT_EQ(clicks, 0);
+	button.Get<engine::Button>().interactable = false;
+	harness.Audio().ClearCalls();
+	harness.PressScreen(Centre());
+	harness.ReleaseScreen(Centre());
+	EXPECT_THAT(harness.Audio().Calls(), ::testing::IsEmpty()) << "a button that is not interactable does not pulse";
+	EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(ButtonPulse, NoButtonIsAnError)

@@ -163,3 +163,21 @@ TEST(Selection, StartGivesTheFirstAreaThePurchasedValuesAndEveryAreaThePlayersCo
 		EXPECT_EQ(area->SoldierSprite, "soldier2");
 	}
 }
+
+// A fresh profile: the starting area takes 10 soldiers and 1.2 a second,
+// its own default for "PSTime" (the tuning formulas read 1.0).
+TEST(Selection, AFreshProfileStartsTheFirstAreaAtTenSoldiersAndOnePointTwo)
+{
+	BattleScene scene;
+	SpawnSoldier *first = nullptr;
+	SpawnSoldier *second = nullptr;
+	scene.Load([&] {
+		first = &scene.Player("A", {-3.f, -6.f}, 4);
+		second = &scene.Player("B", {3.f, -6.f}, 4, false);
+		scene.Opponent("O", {0.f, 6.f}, "Red", 1, 0, false);
+	});
+	scene.Settle();
+	EXPECT_EQ(first->SoldierCount, 10);
+	EXPECT_FLOAT_EQ(first->SpawnTime, 1.2f);
+	EXPECT_FLOAT_EQ(second->SpawnTime, 1.f) << "the other area keeps its own rate";
+}

@@ -44,6 +44,9 @@ struct RegimeCase {
 	int enemyCap;
 	int playerCap;
 	int neutral;
+	/// The rows' rates differ (1.5 and 2), and PSTime is 1.4.
+	float enemyRate;
+	float neutralRate;
 };
 
 class Regimes : public ::testing::TestWithParam<RegimeCase> {};
@@ -54,19 +57,22 @@ TEST_P(Regimes, RowAndBonusFollowTheLevelNumber)
 	data.soldierCounts[3] = {20, 30, 60, 1.5f, 70};
 	data.soldierCounts[27] = {40, 50, 90, 2.f, 120};
 	const RegimeCase &c = GetParam();
-	TuningInputs in{3, c.level, c.startUnits, 1.f, c.bonus};
+	TuningInputs in{3, c.level, c.startUnits, 1.4f, c.bonus};
 	EXPECT_EQ(data.EnemyStart(in).garrison, c.enemyGarrison);
 	EXPECT_EQ(data.EnemyStart(in).cap, c.enemyCap);
 	EXPECT_EQ(data.PlayerCap(in), c.playerCap);
 	EXPECT_EQ(data.NeutralStart(in).garrison, c.neutral);
+	EXPECT_FLOAT_EQ(data.EnemyStart(in).rate, c.enemyRate);
+	EXPECT_FLOAT_EQ(data.NeutralStart(in).rate, c.neutralRate);
 	// The menu refresh has no form above 100: always the map's row.
 	EXPECT_EQ(data.EnemyRefresh(in).cap, 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Regimes,
-	::testing::Values(RegimeCase{100, 10, 0, 32, 60, 70, 20}, RegimeCase{101, 10, 0, 11, 90, 120, 40},
-		RegimeCase{100, 11, 0, 32, 60, 70, 20}, RegimeCase{101, 11, 0, 12, 90, 120, 40},
-		RegimeCase{50, 3, 7, 30, 60, 70, 20}, RegimeCase{150, 20, 7, 22, 97, 127, 47}));
+	::testing::Values(RegimeCase{100, 10, 0, 32, 60, 70, 20, 1.5f, 1.5f},
+		RegimeCase{101, 10, 0, 11, 90, 120, 40, 1.4f, 2.21f}, RegimeCase{100, 11, 0, 32, 60, 70, 20, 1.5f, 1.5f},
+		RegimeCase{101, 11, 0, 12, 90, 120, 40, 1.4f, 2.21f}, RegimeCase{50, 3, 7, 30, 60, 70, 20, 1.5f, 1.5f},
+		RegimeCase{150, 20, 7, 22, 97, 127, 47, 1.4f, 2.21f}));
 
 TEST(Tuning, ARowOutsideTheTableEndsTheReading)
 {

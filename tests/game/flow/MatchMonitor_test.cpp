@@ -128,6 +128,22 @@ TEST_F(Monitor, NoWinWhileAnOpponentStillOwnsAnArea)
 	}
 }
 
+// Strength alone would call it: an opponent area emptied, nobody on the
+// march, the opponents' strength 0. The area is still owned, so the
+// eliminated-opponent run stays below the count and there is no win.
+TEST_F(Monitor, AnEmptyOpponentAreaStillOwnedIsNoWin)
+{
+	Play(1);
+	SpawnSoldier &opponent = Area(1);
+	opponent.ResetValue();
+	opponent.SoldierCount = 0;
+	Ui().Marching(1).movingPlayers.clear();
+	scene->harness.RunFor(2.5f);
+	ASSERT_EQ(Ui().enemyTotalSoldierCount, 0);
+	EXPECT_EQ(Ui().EnemySoldierCount2, 0);
+	EXPECT_FALSE(Ui().IsGameFinish);
+}
+
 TEST_F(Monitor, NoLossWhileThePlayerStillMarches)
 {
 	Play();
@@ -198,6 +214,28 @@ TEST_F(Monitor, BarsFollowTheSharesAndSettleAtSevenHundred)
 	EXPECT_NEAR(opponent.x, 0.f, .5f);
 	EXPECT_FLOAT_EQ(opponent.y, 50.f);
 	EXPECT_FLOAT_EQ(Ui().PlayerSoldierCountPercent.at(0), 100.f);
+}
+
+// Each frame a bar closes five times the frame time of the gap to its
+// target, seven pixels per percent.
+TEST_F(Monitor, BarsEaseAtFiveTimesTheFrameTime)
+{
+	Play();
+	Area(0).ResetValue();
+	Area(1).ResetValue();
+	scene->harness.RunFor(1.f);
+	const float target = 7.f * Ui().PlayerSoldierCountPercent.at(0);
+	ASSERT_GT(target, 100.f);
+	engine::UIRect &bar = Ui().BarSlider[0]->Owner().Get<engine::UIRect>();
+	bar.sizeDelta.x = 0.f;
+	float width = 0.f;
+	for(int frame = 0; frame < 3; ++frame)
+	{
+		scene->harness.Step();
+		const float t = 5.f * scene->world.GetTime().deltaTime;
+		width += (target - width) * t;
+		EXPECT_NEAR(bar.sizeDelta.x, width, .01f) << "frame " << frame;
+	}
 }
 
 TEST_F(Monitor, NoSoldierAnywhereGivesEveryShareZero)

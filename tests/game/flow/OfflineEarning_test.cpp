@@ -76,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(Times, Absence,
 		AbsenceCase{"TwelveHours", 12 * 3600, 50, "12H:0M:0S", 600},
 		AbsenceCase{"ThirteenHours", 13 * 3600, 50, "12H:0M:0S", 600},
 		AbsenceCase{"ThreeDays", 3 * 24 * 3600, 50, "12H:0M:0S", 600},
-		AbsenceCase{"ClockSetBack", -90, 50, "0H:-1M:-30S", 1}),
+		AbsenceCase{"ClockSetBack", -90, 50, "0H:0M:0S", 1},
+		AbsenceCase{"ClockSetBackOverADay", -49 * 3600, 50, "0H:0M:0S", 1},
+		AbsenceCase{"RateNearTheLargestInt", 12 * 3600, 2'000'000'000, "12H:0M:0S", 2'147'483'647}),
 	[](const auto &test) { return std::string(test.param.name); });
 
 TEST_F(Offline, ArrowAnglePicksTheMultiplier)
@@ -96,6 +98,88 @@ TEST_F(Offline, ArrowAnglePicksTheMultiplier)
 	// Outside the swing nothing changes.
 	ArrowAt(-85.f);
 	EXPECT_EQ(Panel().AdsCoinAmount, 75);
+}
+
+TEST_F(Offline, TheMultiplierChangesExactlyAtItsEdges)
+{
+	LeftAgo(30 * 60);
+	scene.Open();
+	struct Case {
+		float degrees;
+		int multiplier;
+	};
+	// Each edge follows a case of another multiplier, so an edge that picks
+	// none (and keeps the amount shown) is caught too.
+	for(Case c : {Case{-40.f, 4}, Case{-10.f, 2}, Case{-10.01f, 3}, Case{-50.f, 4}, Case{-50.01f, 3},
+			Case{-69.99f, 3}, Case{-70.f, 2}, Case{-40.f, 4}, Case{-80.f, 2}})
+	{
+		ArrowAt(c.degrees);
+		EXPECT_EQ(Panel().AdsCoinAmount, 25 * c.multiplier) << c.degrees << " degrees";
+	}
+}
+
+TEST_F(Offline, TheMultipliedAmountStopsAtTheLargestInt)
+{
+	LeftAgo(12 * 3600, 2'000'000'000);
+	scene.Open();
+	ASSERT_EQ(Panel().OfflineEarningCoinAmount, 2'147'483'647);
+	ArrowAt(-40.f);
+	EXPECT_EQ(Panel().AdsCoinAmount, 2'147'483'647) << "times 4, without wrapping";
+	EXPECT_EQ(scene.Label("AdsCoinAmount_TMP"), "2147483647");
+}
+
+TEST_F(Offline, AFocusLossPaysForTheTimeAwayNotThePlayAfterIt)
+{
+	scene.Open();
+	ASSERT_FALSE(scene.Shown("OfflinePanel"));
+	scene.harness.SetFocus(false);
+	scene.harness.Clock().Advance(10 * 60);
+	scene.harness.SetFocus(true);
+	scene.harness.Step();
+	EXPECT_TRUE(scene.Shown("OfflinePanel")) << "the return shows what the absence earned";
+	EXPECT_EQ(scene.Label("Time_TMP"), "0H:10M:0S");
+	EXPECT_EQ(Panel().OfflineEarningCoinAmount, 8) << "50 an hour for 600 s";
+	EXPECT_EQ(scene.store.GetString("OfflineTime", "absent"), " ") << "paid on the return";
+	EXPECT_FALSE(scene.Shown("OfflineNoThanksBtn")) << "the decline comes 3 s later, as at the start";
+	scene.harness.RunFor(3.1f);
+	scene.harness.ClickButton("OfflineNoThanksBtn");
+	EXPECT_EQ(scene.Stored("TotalCoin"), 8);
+
+	// An hour of play, then a reload: nothing more is owed.
+	scene.harness.Clock().Advance(3600);
+	scene.world.ReloadScene();
+	scene.harness.Step();
+	EXPECT_FALSE(scene.Shown("OfflinePanel"));
+	EXPECT_EQ(scene.Stored("TotalCoin"), 8);
+}
+
+TEST_F(Offline, ASecondAbsenceIsCollectedAgain)
+{
+	LeftAgo(30 * 60);
+	scene.Open();
+	scene.harness.RunFor(3.1f);
+	scene.harness.ClickButton("OfflineNoThanksBtn");
+	ASSERT_EQ(scene.Stored("TotalCoin"), 25);
+	scene.harness.SetFocus(false);
+	scene.harness.Clock().Advance(30 * 60);
+	scene.harness.SetFocus(true);
+	scene.harness.RunFor(3.1f);
+	scene.harness.ClickButton("OfflineNoThanksBtn");
+	EXPECT_EQ(scene.Stored("TotalCoin"), 50);
+}
+
+TEST_F(Offline, CollectingRefreshesTheUpgradeFaces)
+{
+	LeftAgo(30 * 60);
+	scene.store.SetInt("TotalCoin", 40);
+	scene.Open();
+	ASSERT_TRUE(scene.Object("StartUnitsAds").ActiveSelf()) << "40 coins buy nothing at 50";
+	scene.harness.RunFor(3.1f);
+	scene.harness.ClickButton("OfflineNoThanksBtn");
+	ASSERT_EQ(scene.Stored("TotalCoin"), 65);
+	for(const char *face : {"StartUnitsGold", "PoduceSpeedGold", "OfflineEarnGold"})
+		EXPECT_TRUE(scene.Object(face).ActiveSelf()) << face << ": 65 coins buy it";
+	EXPECT_FALSE(scene.Object("StartUnitsAds").ActiveSelf());
 }
 
 TEST_F(Offline, OneSwingPassesTwoThreeFourThreeTwo)

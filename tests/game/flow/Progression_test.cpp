@@ -114,6 +114,9 @@ struct MapEndCase {
 	bool advertisement;
 	bool giftFlow;
 	int nextMap;
+	/// The stored map index when it is not map: outside the campaign, it
+	/// is played as map 0.
+	int stored = -1;
 };
 
 class MapEnd : public Progression, public ::testing::WithParamInterface<MapEndCase> {};
@@ -122,7 +125,8 @@ TEST_P(MapEnd, AdvancesTheMapAtOnceOrAfterTheGiftFlow)
 {
 	const MapEndCase &c = GetParam();
 	int last = c.map == 0 ? 3 : 2;
-	Position(c.map, last, 9);
+	const int storedMap = c.stored >= 0 ? c.stored : c.map;
+	Position(storedMap, last, 9);
 	Gifts(c.playerIcons, c.soldierIcons);
 	Win();
 	std::uint64_t loads = scene.Loads();
@@ -156,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(Maps, MapEnd,
 		MapEndCase{"OnlySoldierIconsComplete", 0, 2, 9, false, true, 1},
 		MapEndCase{"AdvertisementOpensTheGiftFlowAnyway", 0, 8, 8, true, true, 1},
 		MapEndCase{"LastMapWrapsAtOnce", 1, 8, 8, false, false, 0},
-		MapEndCase{"LastMapWrapsAfterGifts", 1, 0, 0, false, true, 0}),
+		MapEndCase{"LastMapWrapsAfterGifts", 1, 0, 0, false, true, 0},
+		MapEndCase{"StoredMapOutsideTheCampaignAdvancesFromTheMapPlayed", 0, 0, 0, false, true, 1, 40},
+		MapEndCase{"StoredMapOutsideTheCampaignAfterTheAdvertisement", 0, 0, 0, true, true, 1, 40}),
 	[](const auto &test) { return std::string(test.param.name); });
 
 TEST_F(Progression, AStopWhileTheGiftPanelIsUpResumesOnTheNextMapAndPaysNothingAgain)
@@ -392,7 +398,9 @@ TEST_F(Progression, LosingFocusStoresTheTimeAndNothingElse)
 	scene.harness.Clock().Advance(600);
 	scene.harness.SetFocus(true);
 	scene.harness.RunFor(1.f);
-	EXPECT_EQ(scene.store.GetString("OfflineTime", " "), left) << "regaining focus changes nothing";
+	EXPECT_EQ(scene.store.GetString("OfflineTime", "absent"), " ") << "the absence is paid on the return";
+	EXPECT_TRUE(scene.Shown("OfflinePanel"));
+	EXPECT_EQ(scene.Label("Time_TMP"), "0H:10M:0S");
 	EXPECT_TRUE(scene.Ui().IsGameStart) << "the match goes on";
 	EXPECT_FALSE(scene.Ui().IsGameFinish);
 	EXPECT_TRUE(scene.Shown("InGamePanel"));
@@ -468,3 +476,35 @@ INSTANTIATE_TEST_SUITE_P(Maps, GiftProgress,
 		GiftBarCase{"ThreeLevels", 1, 1, 5, {370.f, 77.f}, {-12.5f, -170.38f}, 3, true},
 		GiftBarCase{"EveryGiftOwned", 0, 3, 8, {470.f, 77.f}, {-12.5f, -170.38f}, 4, false}),
 	[](const auto &test) { return std::string(test.param.name); });
+
+// The stored start flag: the match flow's start resets it to 0 (so the
+// starting area takes the purchased units even after a quit left 1), and
+// losing focus or leaving sets it to 1.
+TEST_F(Progression, TheMatchFlowsStartClearsTheStartFlag)
+{
+	scene.store.SetInt("IsGameStart", 1);
+	scene.store.SetInt("SUCount", 17);
+	scene.Open();
+	EXPECT_EQ(scene.Area(0).SoldierCount, 17) << "the flow wrote 0 before the area started";
+	EXPECT_EQ(scene.Stored("IsGameStart"), 1) << "and the area took them once";
+}
+
+namespace {
+
+class StartFlag : public Progression, public ::testing::WithParamInterface<bool> {};
+
+} // namespace
+
+TEST_P(StartFlag, LosingFocusOrLeavingSetsIt)
+{
+	scene.Open();
+	scene.store.SetInt("IsGameStart", 0);
+	if(GetParam())
+		scene.Ui().LeaveGame();
+	else
+		scene.harness.SetFocus(false);
+	EXPECT_EQ(scene.Stored("IsGameStart"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StartFlag, ::testing::Bool(),
+	[](const auto &test) { return std::string(test.param ? "Leaving" : "LosingFocus"); });
