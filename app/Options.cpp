@@ -4,8 +4,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -18,9 +21,13 @@ constexpr const char *Version = "marchlands 0.1.0";
 // too long seed as some other seed; both are checked on the text here.
 const CLI::Validator Seconds(
 	[](std::string &text) -> std::string {
-		double value = 0.;
-		auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), value);
-		if(failed != std::errc() || end != text.data() + text.size())
+		// strtod, since the browser build's library has no from_chars for
+		// doubles; the program never changes the C locale, so "." is the point.
+		char *end = nullptr;
+		errno = 0;
+		const double value = text.empty() || std::isspace(static_cast<unsigned char>(text[0]))
+			? 0. : std::strtod(text.c_str(), &end);
+		if(!end || end != text.c_str() + text.size() || errno == ERANGE)
 			return "must be a number of seconds, not \"" + text + "\"";
 		if(!std::isfinite(value))
 			return "must be a finite number of seconds, not " + text;

@@ -5,6 +5,12 @@ add_library(march_flags INTERFACE)
 target_compile_options(march_flags INTERFACE -Wall -Wextra -Wpedantic $<IF:$<CXX_COMPILER_ID:GNU>,-Wshadow=local,-Wshadow-uncaptured-local>
   -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
   -Wformat=2 -Wimplicit-fallthrough)
+if(EMSCRIPTEN)
+  # libc++ 13 has the coroutine names only under std::experimental, which
+  # clang 14 accepts with a warning at every coroutine; EM_ASM's JavaScript
+  # names its arguments $0, $1. After -Wpedantic, which turns the second on.
+  target_compile_options(march_flags INTERFACE -Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)
+endif()
 if(MARCH_WERROR)
   target_compile_options(march_flags INTERFACE -Werror)
 endif()

@@ -22,7 +22,3 @@ endforeach()
 # the browser runs them natively.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
-# libc++ 13 has the coroutine names only under std::experimental, which clang
-# 14 accepts with a warning at every coroutine; EM_ASM's JavaScript names its
-# arguments $0, $1.
-add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)

@@ -52,6 +52,8 @@ TEST_F(AppClassesOverJni, EachRewardedVideoReachesThePublisherAndIsPaidOnceByIts
 		{6, "AttackToRivalPlayers", false}, {7, "RewardPlayerIcon", true}, {8, "RewardSoldierIcon", true},
 		{9, "RewardColor", true}};
 	scene->Open();
+	// The service answers of the start wait for the scene's first frame.
+	scene->harness.Step();
 	MyADManager &ads = scene->Object("MyADManager").Get<MyADManager>();
 	for(const Case &c : cases)
 	{
