@@ -84,13 +84,28 @@ void AutoPlayer::Step(int frames)
 	}
 }
 
+const std::vector<engine::Ref<engine::Button>> &AutoPlayer::Buttons()
+{
+	// The walk over some 17,000 objects cost a fifth of a campaign run when it
+	// was made for every panel answer of every menu frame.
+	engine::World &world = harness.GetWorld();
+	if(world.LoadCount() != buttonsLoad || world.ComponentsMade() != buttonsMade)
+	{
+		std::vector<engine::Button *> found;
+		world.FindAll(found, true);
+		buttons.assign(found.begin(), found.end());
+		buttonsLoad = world.LoadCount();
+		buttonsMade = world.ComponentsMade();
+	}
+	return buttons;
+}
+
 bool AutoPlayer::ClickBound(const std::string &component, const std::string &method, std::optional<bool> flag)
 {
-	std::vector<engine::Button *> buttons;
-	harness.GetWorld().FindAll(buttons);
-	for(engine::Button *button : buttons)
+	for(const engine::Ref<engine::Button> &handle : Buttons())
 	{
-		if(!button->ActiveAndInteractable())
+		engine::Button *button = handle.Get();
+		if(!button || !button->ActiveAndInteractable())
 			continue;
 		bool bound = std::any_of(button->onClick.begin(), button->onClick.end(), [&](const engine::Binding &binding) {
 			if(binding.component != component || binding.method != method)
