@@ -45,6 +45,18 @@ std::vector<AreaView> LevelAreas()
 	return areas;
 }
 
+// Depth first, as World::FindAll; by class entry rather than a cast per
+// component, which made the walk 4 ms (Button has no subclasses).
+void CollectButtons(const engine::GameObject &object, std::vector<engine::Ref<engine::Button>> &out)
+{
+	static const engine::ClassInfo &button = engine::InfoOf<engine::Button>();
+	for(const auto &component : object.Components())
+		if(&component->Info() == &button)
+			out.emplace_back(static_cast<engine::Button *>(component.get()));
+	for(const auto &child : object.Children())
+		CollectButtons(*child, out);
+}
+
 struct Memory {
 	long resident = 0;
 	long peak = 0;
@@ -86,16 +98,18 @@ void AutoPlayer::Step(int frames)
 
 const std::vector<engine::Ref<engine::Button>> &AutoPlayer::Buttons()
 {
-	// The walk over some 17,000 objects cost a fifth of a campaign run when it
-	// was made for every panel answer of every menu frame.
+	// A walk of the scene for every panel answer of every menu frame was 7 %
+	// of a headless campaign; now it is one walk a load. Only a load or a new
+	// button changes the list; a destroyed button reads as absent.
 	engine::World &world = harness.GetWorld();
-	if(world.LoadCount() != buttonsLoad || world.ComponentsMade() != buttonsMade)
+	const std::uint64_t made = engine::InfoOf<engine::Button>().attached;
+	if(world.LoadCount() != buttonsLoad || made != buttonsMade)
 	{
-		std::vector<engine::Button *> found;
-		world.FindAll(found, true);
-		buttons.assign(found.begin(), found.end());
+		buttons.clear();
+		for(const auto &root : world.Roots())
+			CollectButtons(*root, buttons);
 		buttonsLoad = world.LoadCount();
-		buttonsMade = world.ComponentsMade();
+		buttonsMade = made;
 	}
 	return buttons;
 }

@@ -44,7 +44,7 @@ public:
 private:
 	void Step(int frames = 1);
 	/// Every button of the scene, shown or not, in scene order; looked up
-	/// again only after a load or once a component has been added.
+	/// again only after a load or once a button has been added.
 	const std::vector<engine::Ref<engine::Button>> &Buttons();
 	/// Clicks a shown button bound to the method (with that bool argument,
 	/// when given); false when none can be clicked now.

@@ -250,6 +250,7 @@ Component &GameObject::Attach(std::unique_ptr<Component> component, const ClassI
 	added.owner = this;
 	added.info = &info;
 	added.sequence = world->NextSequence();
+	++info.attached;
 	components.push_back(std::move(component));
 	if(!dormant && activeInHierarchy && !world->loading)
 	{

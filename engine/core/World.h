@@ -158,8 +158,6 @@ public:
 	void CancelInvoke(const Component &target, const std::string &method);
 	bool IsInvoking(const Component &target, const std::string &method) const;
 	std::uint64_t NextSequence() { return ++sequence; }
-	/// Components attached so far; unchanged means no component was added.
-	std::uint64_t ComponentsMade() const { return sequence; }
 	/// The per-frame steps, as Component::Idle numbers them.
 	enum CallbackStep : std::uint8_t { FixedUpdateStep, UpdateStep, LateUpdateStep, StepCount };
 	/// A component found that its class leaves a step empty.
