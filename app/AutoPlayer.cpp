@@ -45,6 +45,18 @@ std::vector<AreaView> LevelAreas()
 	return areas;
 }
 
+// Depth first, as World::FindAll; by class entry rather than a cast per
+// component, which made the walk 4 ms (Button has no subclasses).
+void CollectButtons(const engine::GameObject &object, std::vector<engine::Ref<engine::Button>> &out)
+{
+	static const engine::ClassInfo &button = engine::InfoOf<engine::Button>();
+	for(const auto &component : object.Components())
+		if(&component->Info() == &button)
+			out.emplace_back(static_cast<engine::Button *>(component.get()));
+	for(const auto &child : object.Children())
+		CollectButtons(*child, out);
+}
+
 struct Memory {
 	long resident = 0;
 	long peak = 0;
@@ -84,13 +96,30 @@ void AutoPlayer::Step(int frames)
 	}
 }
 
+const std::vector<engine::Ref<engine::Button>> &AutoPlayer::Buttons()
+{
+	// A walk of the scene for every panel answer of every menu frame was 7 %
+	// of a headless campaign; now it is one walk a load. Only a load or a new
+	// button changes the list; a destroyed button reads as absent.
+	engine::World &world = harness.GetWorld();
+	const std::uint64_t made = engine::InfoOf<engine::Button>().attached;
+	if(world.LoadCount() != buttonsLoad || made != buttonsMade)
+	{
+		buttons.clear();
+		for(const auto &root : world.Roots())
+			CollectButtons(*root, buttons);
+		buttonsLoad = world.LoadCount();
+		buttonsMade = made;
+	}
+	return buttons;
+}
+
 bool AutoPlayer::ClickBound(const std::string &component, const std::string &method, std::optional<bool> flag)
 {
-	std::vector<engine::Button *> buttons;
-	harness.GetWorld().FindAll(buttons);
-	for(engine::Button *button : buttons)
+	for(const engine::Ref<engine::Button> &handle : Buttons())
 	{
-		if(!button->ActiveAndInteractable())
+		engine::Button *button = handle.Get();
+		if(!button || !button->ActiveAndInteractable())
 			continue;
 		bool bound = std::any_of(button->onClick.begin(), button->onClick.end(), [&](const engine::Binding &binding) {
 			if(binding.component != component || binding.method != method)

@@ -8,6 +8,7 @@
 // choice. It prints one line per match and a summary.
 
 #include "engine/backends/headless/Harness.h"
+#include "engine/render/Button.h"
 
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,9 @@ public:
 
 private:
 	void Step(int frames = 1);
+	/// Every button of the scene, shown or not, in scene order; looked up
+	/// again only after a load or once a button has been added.
+	const std::vector<engine::Ref<engine::Button>> &Buttons();
 	/// Clicks a shown button bound to the method (with that bool argument,
 	/// when given); false when none can be clicked now.
 	bool ClickBound(const std::string &component, const std::string &method, std::optional<bool> flag = {});
@@ -62,4 +66,7 @@ private:
 	bool sawResultReload = false;
 	bool noise = false;
 	std::function<void()> beforeFrame;
+	std::vector<engine::Ref<engine::Button>> buttons;
+	std::uint64_t buttonsLoad = ~std::uint64_t{0};
+	std::uint64_t buttonsMade = ~std::uint64_t{0};
 };

@@ -27,13 +27,13 @@ void BareTriggers::SetLayersCollide(int a, int b, bool collide)
 
 BareTriggers::Packed BareTriggers::Pack(std::uint32_t i) const
 {
-	return {x[i], y[i], r[i], meets[layer[i]], 1u << layer[i], i};
+	return {x[i], y[i], r[i], meets[layer[i]], 1u << layer[i], i, group.empty() ? 0 : group[i]};
 }
 
 inline void BareTriggers::Test(const Packed &a, const Packed &b)
 {
 	const float dx = a.x - b.x, dy = a.y - b.y, sum = a.r + b.r;
-	if(dx * dx + dy * dy < sum * sum && (a.meets & b.bit))
+	if(dx * dx + dy * dy < sum * sum && (a.meets & b.bit) && (a.group == 0 || a.group != b.group))
 		current.push_back(a.id < b.id ? (std::uint64_t{a.id} << 32) | b.id : (std::uint64_t{b.id} << 32) | a.id);
 }
 
@@ -168,15 +168,25 @@ void BareTriggers::SortAndDiff()
 	}
 	if(from != &current)
 		current.swap(scratch);
+	fresh.clear();
 	std::size_t p = 0;
 	for(std::uint64_t key : current)
 	{
 		while(p < previous.size() && previous[p] < key)
 			++p;
 		if(p == previous.size() || previous[p] != key)
+		{
 			++enters;
+			if(keepNew)
+				fresh.push_back(key);
+		}
 	}
 	previous.swap(current);
+}
+
+void BareTriggers::Forget(const std::vector<char> &gone)
+{
+	std::erase_if(previous, [&gone](std::uint64_t key) { return gone[key >> 32] || gone[key & 0xFFFFFFFFu]; });
 }
 
 } // namespace bench

@@ -29,6 +29,16 @@ public:
 	/// One circle each; the caller moves them between steps.
 	std::vector<float> x, y, r;
 	std::vector<int> layer;
+	/// Empty, or one per circle: two circles of one non-zero group never
+	/// pair (the soldiers of one side).
+	std::vector<int> group;
+	/// Keep this step's new pairs for NewPairs (off: only counted).
+	void KeepNewPairs(bool keep) { keepNew = keep; }
+	/// The keys (lower index << 32 | higher) of the last step's new pairs.
+	const std::vector<std::uint64_t> &NewPairs() const { return fresh; }
+	/// Drops every pair of a circle marked gone (one flag per circle), so
+	/// that a circle put back somewhere else meets its old partners anew.
+	void Forget(const std::vector<char> &gone);
 
 	/// Finds this step's pairs and counts the new ones.
 	void Step();
@@ -43,6 +53,7 @@ private:
 	struct Packed {
 		float x, y, r;
 		std::uint32_t meets, bit, id;
+		int group;
 	};
 
 	Packed Pack(std::uint32_t i) const;
@@ -55,7 +66,8 @@ private:
 	float smallRadius = 0.f;
 	std::vector<std::uint32_t> small, large, cellStart, cellOf;
 	std::vector<Packed> packed;
-	std::vector<std::uint64_t> current, previous, scratch;
+	std::vector<std::uint64_t> current, previous, scratch, fresh;
+	bool keepNew = false;
 	std::vector<std::uint32_t> counts;
 	std::uint64_t enters = 0;
 	float cell = 0.f, minX = 0.f, minY = 0.f, maxSmall = 0.f;

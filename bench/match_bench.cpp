@@ -5,7 +5,7 @@
 // match monitor's recount. Beside it runs a bare reference loop doing the
 // same motion and the same trigger detection on plain arrays: soldiers moved
 // by speed x dt and turned toward their target, and the shared bare trigger
-// step over the same circles. Both run in lockstep on identical positions
+// step over the same circles, the soldiers of one side in one group. Both run in lockstep on identical positions
 // and must end with the same pairs, the same soldiers and the areas' circles
 // as they were.
 //
@@ -71,10 +71,12 @@ public:
 			for(int b = a; b < 32; ++b)
 				triggers.SetLayersCollide(a, b, physics.LayersCollide(a, b));
 		triggers.SetSmallRadius(game.soldierRadius);
-		for(const RealMatch::Marcher &m : marchers)
-			Add(m.x, m.y, game.soldierRadius, BattleLayer::Soldier);
+		// The soldiers of a side share their shapes' group, as in the game.
+		for(std::size_t i = 0; i < marchers.size(); ++i)
+			Add(marchers[i].x, marchers[i].y, game.soldierRadius, BattleLayer::Soldier,
+				game.soldiers[i]->Get<engine::CircleShape>().Group());
 		for(const Circle &circle : still)
-			Add(circle.at.x, circle.at.y, circle.r, circle.layer);
+			Add(circle.at.x, circle.at.y, circle.r, circle.layer, 0);
 		// The game world has run frames since the match began: take the
 		// fixed steps on the same frames.
 		const engine::Time &time = game.harness.GetWorld().GetTime();
@@ -103,12 +105,13 @@ public:
 	bench::BareTriggers triggers;
 
 private:
-	void Add(float x, float y, float r, int layer)
+	void Add(float x, float y, float r, int layer, int group)
 	{
 		triggers.x.push_back(x);
 		triggers.y.push_back(y);
 		triggers.r.push_back(r);
 		triggers.layer.push_back(layer);
+		triggers.group.push_back(group);
 	}
 
 	std::vector<RealMatch::Marcher> marchers;

@@ -11,7 +11,7 @@ Component::Component() : id(Slots::Acquire(this))
 }
 
 Component::Component(const Component &other)
-	: id(Slots::Acquire(this)), enabled(other.enabled), idleSteps(other.idleSteps)
+	: id(Slots::Acquire(this)), enabled(other.enabled), triggerDeaf(other.triggerDeaf), idleSteps(other.idleSteps)
 {
 }
 
@@ -50,6 +50,12 @@ void Component::FixedUpdate()
 void Component::LateUpdate()
 {
 	Idle(World::LateUpdateStep);
+}
+
+void Component::OnTriggerEnter(Component &otherShape)
+{
+	(void)otherShape;
+	triggerDeaf = true;
 }
 
 void Component::Idle(std::uint8_t step)

@@ -69,8 +69,12 @@ public:
 
 	// Events from the engine's systems, delivered to every component of the
 	// object concerned.
-	/// A trigger shape of this object began to overlap another shape.
-	virtual void OnTriggerEnter(Component &otherShape) { (void)otherShape; }
+	/// A trigger shape of this object began to overlap another shape. The
+	/// default does nothing and marks the component as not listening, so
+	/// the physics stops calling it; an override must never call it.
+	virtual void OnTriggerEnter(Component &otherShape);
+	/// False once the default OnTriggerEnter has run for this component.
+	bool HearsTriggers() const { return !triggerDeaf; }
 	virtual void OnPointerEnter() {}
 	/// Every frame while the pointer is over this object's shape.
 	virtual void OnPointerOver() {}
@@ -109,6 +113,7 @@ private:
 	bool enableCalled = false;
 	bool destroying = false;
 	bool inUpdateList = false;
+	bool triggerDeaf = false;
 	/// The steps (bits by World::CallbackStep) its class leaves empty.
 	std::uint8_t idleSteps = 0;
 	std::vector<std::shared_ptr<RoutineState>> routines;

@@ -3,6 +3,8 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 namespace engine {
 
@@ -79,7 +81,17 @@ const Affine2 &GameObject::LocalToWorld() const
 {
 	if(worldDirty)
 	{
-		Affine2 local = Affine2::Trs(localPosition.XY(), localRotation, localScale.XY());
+		const auto bits = std::bit_cast<std::uint32_t>(localRotation);
+		if(bits != turnBits)
+		{
+			const float radians = localRotation * DegToRad;
+			turnCos = std::cos(radians);
+			turnSin = std::sin(radians);
+			turnBits = bits;
+		}
+		// Affine2::Trs with the kept cosine and sine.
+		const Affine2 local{turnCos * localScale.x, turnSin * localScale.x, -turnSin * localScale.y,
+			turnCos * localScale.y, localPosition.x, localPosition.y};
 		worldMatrix = parent ? parent->LocalToWorld() * local : local;
 		worldDirty = false;
 	}
@@ -238,6 +250,7 @@ Component &GameObject::Attach(std::unique_ptr<Component> component, const ClassI
 	added.owner = this;
 	added.info = &info;
 	added.sequence = world->NextSequence();
+	++info.attached;
 	components.push_back(std::move(component));
 	if(!dormant && activeInHierarchy && !world->loading)
 	{

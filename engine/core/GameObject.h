@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +68,13 @@ public:
 	/// The product of the scales up the hierarchy.
 	Vec3 LossyScale() const;
 	const Affine2 &LocalToWorld() const;
+	/// Asks the processor for the transform's memory ahead of a read, for
+	/// loops over thousands of objects; changes nothing.
+	void PrefetchTransform() const
+	{
+		__builtin_prefetch(&localPosition);
+		__builtin_prefetch(&parent);
+	}
 	Vec2 TransformPoint(Vec2 local) const { return LocalToWorld().Apply(local); }
 	Vec2 InverseTransformPoint(Vec2 world) const { return LocalToWorld().Inverse().Apply(world); }
 
@@ -132,6 +140,12 @@ private:
 	Vec3 localScale{1.f, 1.f, 1.f};
 	mutable Affine2 worldMatrix;
 	mutable bool worldDirty = true;
+	// The cosine and sine of the rotation they were worked out for (its bits,
+	// so -0 and NaN are told apart): an object that moves without turning
+	// does not pay for them again.
+	mutable std::uint32_t turnBits = 0;
+	mutable float turnCos = 1.f;
+	mutable float turnSin = 0.f;
 
 	GameObject *parent = nullptr;
 	std::vector<std::unique_ptr<GameObject>> children;

@@ -77,6 +77,9 @@ struct ClassInfo {
 	std::function<std::unique_ptr<Component>(const Component &)> clone;
 	std::vector<FieldInfo> fields;
 	std::vector<MethodInfo> methods;
+	/// Components of this class attached to objects so far, in any world:
+	/// a list of one class's components kept elsewhere is stale once it moves.
+	mutable std::uint64_t attached = 0;
 
 	const FieldInfo *FindField(std::string_view fieldName) const;
 	const MethodInfo *FindMethod(std::string_view methodName) const;

@@ -175,6 +175,17 @@ TweenHandle Tweens::Property(GameObject &object, std::function<float()> get, std
 int Tweens::Kill(const GameObject &object, bool complete)
 {
 	int count = 0;
+	if(!complete)
+	{
+		// Nothing runs, so nothing can change the list under the loop.
+		for(const auto &tween : tweens)
+			if(!tween->killed && tween->target.Get() == &object)
+			{
+				tween->killed = true;
+				++count;
+			}
+		return count;
+	}
 	// Copied: a completion may start or kill other tweens.
 	auto snapshot = tweens;
 	for(const auto &tween : snapshot)
@@ -183,6 +194,21 @@ int Tweens::Kill(const GameObject &object, bool complete)
 			TweenHandle(tween).Kill(complete);
 			++count;
 		}
+	return count;
+}
+
+int Tweens::KillInScene()
+{
+	int count = 0;
+	for(const auto &tween : tweens)
+	{
+		const GameObject *object = tween->target.Get();
+		if(!tween->killed && object && !object->IsTemplate())
+		{
+			tween->killed = true;
+			++count;
+		}
+	}
 	return count;
 }
 

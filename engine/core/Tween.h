@@ -87,6 +87,10 @@ public:
 
 	/// Kills every tween of the object; returns how many.
 	int Kill(const GameObject &object, bool complete = false);
+	/// Kills, without completions, every tween of a live object that is not
+	/// a template: what Kill on every object of the scene would do, in one
+	/// pass over the tweens. Returns how many.
+	int KillInScene();
 	void KillAll();
 	std::size_t Count() const;
 

@@ -14,10 +14,10 @@ namespace engine {
 
 void CircleShape::Describe(ClassBuilder<CircleShape> &b)
 {
-	b.Field("radius", &CircleShape::radius).Field("offset", &CircleShape::offset);
+	b.Field("radius", &CircleShape::radius).Field("offset", &CircleShape::offset).Field("group", &CircleShape::group);
 }
 
-CircleShape::CircleShape(const CircleShape &other) : Component(other), radius(other.radius), offset(other.offset)
+CircleShape::CircleShape(const CircleShape &other) : Component(other), radius(other.radius), offset(other.offset), group(other.group)
 {
 }
 

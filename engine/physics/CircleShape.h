@@ -14,8 +14,14 @@
 //    as 0);
 //  - layer: the object's layer (0..31), read each step, so an area that
 //    changes owner and layer is filtered by its new layer from the next step.
-// Changing `radius` or `offset` (the fields or SetRadius) is picked up at the
-// next step.
+//  - group: shapes that share a non-zero group never pair, whatever their
+//    layers (0, the default, pairs with everything its layer meets). Give
+//    one group to shapes whose meetings nobody listens for, such as the
+//    soldiers of one side, so the physics never finds, sorts or compares
+//    those pairs. Read each step, like the layer: a pair whose shapes come
+//    to share a group is dropped, and reported again if they part groups
+//    while still overlapping.
+// Changing `radius`, `offset` or `group` is picked up at the next step.
 //
 // The component's enabled flag is the shape's: OnEnable registers it with
 // the world's Physics service (world.TryService<Physics>()), OnDisable
@@ -49,12 +55,16 @@ public:
 	float radius = 0.5f;
 	/// The circle's centre in the object's local space.
 	Vec2 offset;
+	/// 0, or a group whose shapes never pair with one another.
+	int group = 0;
 
 	float Radius() const { return radius; }
 	/// Takes effect at the next fixed step (queries see it at once).
 	void SetRadius(float value) { radius = value; }
 	Vec2 Offset() const { return offset; }
 	void SetOffset(Vec2 value) { offset = value; }
+	int Group() const { return group; }
+	void SetGroup(int value) { group = value; }
 
 	/// The centre now, in world space.
 	Vec2 WorldCenter() const;

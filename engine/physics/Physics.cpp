@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -132,6 +133,7 @@ void Physics::Register(CircleShape &shape)
 	shape.physics = this;
 	shape.slot = index;
 	++liveCount;
+	++registeredSinceReorder;
 }
 
 void Physics::Unregister(CircleShape &shape)
@@ -168,6 +170,8 @@ void Physics::FixedStep(World &world)
 	Diff();
 	Deliver(world);
 	Retire();
+	if(registeredSinceReorder * 8 > liveCount)
+		Reorder();
 	stepping = false;
 }
 
@@ -175,8 +179,16 @@ void Physics::Gather()
 {
 	all.clear();
 	centreOfSlot.resize(slots.size());
+	// The objects and shapes are scattered over the heap: ask for the ones a
+	// few slots ahead while this one is read.
+	constexpr std::uint32_t Ahead = 8;
 	for(std::uint32_t index = 0; index < slots.size(); ++index)
 	{
+		if(index + Ahead < slots.size() && slots[index + Ahead].live)
+		{
+			slots[index + Ahead].owner->PrefetchTransform();
+			__builtin_prefetch(&slots[index + Ahead].shape->radius);
+		}
 		const Slot &slot = slots[index];
 		if(!slot.live)
 			continue;
@@ -190,7 +202,8 @@ void Physics::Gather()
 		if(!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(r))
 			continue;
 		const int layer = owner.Layer();
-		all.push_back({centre.x, centre.y, r, meets[layer], 1u << static_cast<unsigned>(layer), index, &owner});
+		all.push_back({centre.x, centre.y, r, meets[layer], 1u << static_cast<unsigned>(layer), index,
+			slot.ownerId.index, shape.group});
 		centreOfSlot[index] = centre;
 	}
 }
@@ -317,7 +330,7 @@ inline void Test(const auto &a, const auto &b, std::vector<std::uint64_t> &out)
 	const float dx = a.x - b.x;
 	const float dy = a.y - b.y;
 	const float sum = a.r + b.r;
-	if(dx * dx + dy * dy < sum * sum && (a.meets & b.bit) && a.owner != b.owner)
+	if(dx * dx + dy * dy < sum * sum && (a.meets & b.bit) && a.owner != b.owner && (a.group == 0 || a.group != b.group))
 		out.push_back(PairKey(a.slot, b.slot));
 }
 
@@ -488,16 +501,20 @@ void Physics::Deliver(World &world)
 
 void Physics::DeliverHalf(World &world, Slots::Id target, Slots::Id other)
 {
-	// By index and through handles: a handler may add components, or (outside
-	// a frame) destroy objects.
-	for(std::size_t i = 0;; ++i)
+	// By index and through handles, looked up again after each handler: a
+	// handler may add components, or (outside a frame) destroy objects.
+	// Components that do not listen are skipped without a call, so they
+	// cannot have changed anything.
+	GameObject *object = Ref<GameObject>::FromSlot(target).Get();
+	CircleShape *otherShape = Ref<CircleShape>::FromSlot(other).Get();
+	for(std::size_t i = 0; object && otherShape && i < object->Components().size(); ++i)
 	{
-		GameObject *object = Ref<GameObject>::FromSlot(target).Get();
-		CircleShape *otherShape = Ref<CircleShape>::FromSlot(other).Get();
-		if(!object || !otherShape || i >= object->Components().size())
-			return;
 		Component *component = object->Components()[i].get();
+		if(!component->HearsTriggers())
+			continue;
 		world.Guard(component, "OnTriggerEnter", [&] { component->OnTriggerEnter(*otherShape); });
+		object = Ref<GameObject>::FromSlot(target).Get();
+		otherShape = Ref<CircleShape>::FromSlot(other).Get();
 	}
 }
 
@@ -515,6 +532,35 @@ void Physics::Retire()
 	for(std::uint32_t index : deadSlots)
 		freeSlots.push_back(index);
 	deadSlots.clear();
+}
+
+void Physics::Reorder()
+{
+	registeredSinceReorder = 0;
+	// After Retire every pair in previous is between live slots, and no
+	// slot is waiting to be freed.
+	reordered.clear();
+	for(const Slot &slot : slots)
+		if(slot.live)
+			reordered.push_back(slot);
+	std::sort(reordered.begin(), reordered.end(), [](const Slot &x, const Slot &y) {
+		std::less<const void *> before;
+		if(x.owner != y.owner)
+			return before(x.owner, y.owner);
+		return before(x.shape, y.shape);
+	});
+	renumbered.assign(slots.size(), 0);
+	for(std::uint32_t index = 0; index < reordered.size(); ++index)
+	{
+		CircleShape &shape = *reordered[index].shape;
+		renumbered[shape.slot] = index;
+		shape.slot = index;
+	}
+	for(std::uint64_t &key : previous)
+		key = PairKey(renumbered[key >> 32u], renumbered[key & 0xFFFFFFFFu]);
+	std::sort(previous.begin(), previous.end());
+	slots.swap(reordered);
+	freeSlots.clear();
 }
 
 // Point queries --------------------------------------------------------------

@@ -18,7 +18,8 @@
 //  2. Finds every overlapping pair: the distance between the centres is less
 //     than the sum of the radii, strictly. Circles that touch at exactly the
 //     sum do not overlap. A pair needs its two layers to collide
-//     (SetLayersCollide); two shapes on the same object never pair.
+//     (SetLayersCollide); two shapes on the same object never pair, nor do
+//     two shapes of one non-zero group (CircleShape::group).
 //  3. Compares with the previous step's pairs. Each NEW pair is reported
 //     once; a pair that keeps overlapping is not reported again. A pair that
 //     stops overlapping is forgotten (there is no exit report); if it
@@ -33,6 +34,8 @@
 //     (enabled or not, components pending removal too), in the object's
 //     component order, then on every component of the second
 //     object; the first object is the one whose shape was registered first.
+//     Components whose class does not override OnTriggerEnter are passed
+//     over (Component::HearsTriggers), which no handler can tell apart.
 //     Each call runs through World::Guard, so an exception ends only that
 //     call. A report is skipped as a whole when, by its turn, either shape
 //     has been unregistered (disabled, its object deactivated) by an earlier
@@ -62,7 +65,11 @@
 // out again every 64 steps and whenever the shape count has moved by more
 // than a quarter. Pairs are 64-bit keys of the two shapes' slots, kept as a
 // sorted vector and merged with the previous step's. Every buffer is reused,
-// so a warm step allocates nothing.
+// so a warm step allocates nothing. Once registrations since the last time
+// add up to an eighth of the shapes, the slots are renumbered in the order
+// of their objects in memory, so that the next steps read the objects in
+// order rather than in the order freed slots were handed out again; the
+// reports do not depend on slot numbers, so this changes none of them.
 //
 // Point queries read the shapes' current positions, not the last step's.
 
@@ -141,7 +148,8 @@ private:
 		std::uint32_t meets; // the layers this one's layer collides with
 		std::uint32_t bit;   // 1 << its layer
 		std::uint32_t slot;
-		const GameObject *owner;
+		std::uint32_t owner; // the object's handle index, unique among live objects
+		std::int32_t group;
 	};
 	struct Report {
 		float distanceSquared;
@@ -168,6 +176,8 @@ private:
 	void Deliver(World &world);
 	void DeliverHalf(World &world, Slots::Id target, Slots::Id other);
 	void Retire();
+	/// Renumbers the live slots by object address, dropping the free ones.
+	void Reorder();
 	void Candidates(Vec2 point, std::uint32_t layerMask) const;
 
 	std::array<std::uint32_t, 32> meets;
@@ -184,6 +194,7 @@ private:
 	std::vector<std::uint32_t> deadSlots; // unregistered, not reusable until the step ends
 	std::size_t liveCount = 0;
 	std::uint64_t nextOrder = 0;
+	std::size_t registeredSinceReorder = 0;
 	std::uint64_t stepCount = 0;
 	bool stepping = false;
 	bool delivering = false;
@@ -205,6 +216,8 @@ private:
 	std::vector<std::uint64_t> sortScratch;
 	std::vector<std::uint32_t> radixCounts;
 	std::vector<Report> reports;
+	std::vector<std::uint32_t> renumbered;
+	std::vector<Slot> reordered;
 	mutable std::vector<Candidate> candidates;
 };
 

@@ -12,6 +12,8 @@
 
 #include "engine/physics/Physics.h"
 
+#include <string>
+
 namespace BattleLayer {
 
 constexpr int Contact = 2;
@@ -21,6 +23,12 @@ constexpr int Neutral = 9;
 constexpr int Soldier = 10;
 
 } // namespace BattleLayer
+
+/// The physics group of the soldiers that carry a side tag: one non-zero
+/// number per distinct tag, the same for the whole process. The fight rule
+/// ignores two soldiers of one tag and nothing else listens for them, so
+/// their shapes share a group and never pair.
+int SoldierGroup(const std::string &tag);
 
 /// Writes the battle's collision matrix into the physics. The scene and the
 /// test fixtures call it once, before the first fixed step.

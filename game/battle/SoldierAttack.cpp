@@ -1,6 +1,7 @@
 #include "game/battle/SoldierAttack.h"
 
 #include "engine/core/World.h"
+#include "game/battle/BattleLayers.h"
 #include "game/flow/UIManager.h"
 
 #include <cmath>
@@ -31,7 +32,9 @@ void SoldierAttack::Start()
 void SoldierAttack::TagSelect()
 {
 	Owner().SetTag(tag);
-	Owner().Get<engine::CircleShape>().SetEnabled(true);
+	engine::CircleShape &shape = Owner().Get<engine::CircleShape>();
+	shape.SetGroup(SoldierGroup(tag));
+	shape.SetEnabled(true);
 }
 
 int SoldierAttack::Identifier() const

@@ -28,23 +28,13 @@ constexpr float FailPanelDelay = 2.f;
 constexpr int AdvertisementMultiplier = 3;
 constexpr int DeveloperCoins = 20000;
 
-void KillTweensUnder(engine::Tweens &tweens, const engine::GameObject &object)
-{
-	tweens.Kill(object);
-	for(const auto &child : object.Children())
-		KillTweensUnder(tweens, *child);
-}
-
 } // namespace
 
 void UIManager::CancelAllTweens()
 {
-	// Tweens::KillAll empties the list the tween step is walking, so it must
-	// not run inside a tween's completion, and the camera's return calls
-	// MainMenuAcive from one. Killing object by object only marks them.
-	engine::Tweens &tweens = GetWorld().GetTweens();
-	for(const auto &root : GetWorld().Roots())
-		KillTweensUnder(tweens, *root);
+	// Every tween of the scene's objects, marked in one pass: this runs from
+	// a tween's completion too (the camera's return calls MainMenuAcive).
+	GetWorld().GetTweens().KillInScene();
 }
 
 void UIManager::Reload()

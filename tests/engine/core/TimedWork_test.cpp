@@ -175,3 +175,23 @@ TEST_F(TimedWork, KillingEveryTweenFromACompletionIsSafe)
 	EXPECT_EQ(completions, 1) << "the second tween was killed before its completion";
 	EXPECT_EQ(world.GetTweens().Count(), 0u);
 }
+
+TEST_F(TimedWork, KillingTheScenesTweensSparesTemplatesAndRunsNoCompletion)
+{
+	GameObject &child = world.CreateObject("child", &object);
+	GameObject &model = world.CreateTemplate("model");
+	int completions = 0;
+	world.GetTweens().Move(object, {1.f, 0.f, 0.f}, 0.1f).OnComplete([&] {
+		++completions;
+		// From a completion, as the game's camera return does.
+		EXPECT_EQ(world.GetTweens().KillInScene(), 2);
+	});
+	world.GetTweens().LocalMoveY(child, 1.f, 0.2f).OnComplete([&] { ++completions; });
+	world.GetTweens().RotateZ(object, 90.f, 0.2f).OnComplete([&] { ++completions; });
+	TweenHandle kept = world.GetTweens().Scale(model, Vec2{2.f, 2.f}, 5.f);
+	Run(0.3f);
+	EXPECT_EQ(completions, 1);
+	EXPECT_LT(child.LocalPosition().y, 1.f);
+	EXPECT_TRUE(kept.Active());
+	EXPECT_EQ(world.GetTweens().KillInScene(), 0);
+}

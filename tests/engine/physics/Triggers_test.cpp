@@ -382,6 +382,32 @@ TEST_F(PhysicsWorld, ASlotFreedByAHandlerIsNotConfusedWithItsNextOccupant)
 	EXPECT_EQ(Step(), (Lines{"area>fresh", "fresh>area"}));
 }
 
+TEST_F(PhysicsWorld, RenumberingTheSlotsAfterManyRegistrationsKeepsEveryPair)
+{
+	GameObject &a = Circle("a", {0.f, 0.f}, 0.5f);
+	Circle("b", {0.2f, 0.f}, 0.5f);
+	std::vector<GameObject *> loners;
+	for(int i = 0; i < 12; ++i)
+		loners.push_back(&Circle(Numbered("l", i), {10.f * static_cast<float>(i + 1), 50.f}, 0.5f));
+	EXPECT_EQ(Step(), (Lines{"a>b", "b>a"}));
+	// Enough shapes registered anew that the step renumbers the slots.
+	for(GameObject *loner : loners)
+	{
+		Shape(*loner).SetEnabled(false);
+		Shape(*loner).SetEnabled(true);
+	}
+	EXPECT_EQ(Step(), Lines{});
+	EXPECT_EQ(physics.PairCount(), 1u);
+	// The pair a-b still stands after the renumbering; a new one is new.
+	MoveTo(*loners[3], {-0.3f, 0.f});
+	EXPECT_EQ(Step(), (Lines{"a>l3", "l3>a", "b>l3", "l3>b"}));
+	EXPECT_EQ(Step(), Lines{});
+	Shape(a).SetEnabled(false);
+	EXPECT_EQ(physics.PairCount(), 1u);
+	Shape(a).SetEnabled(true);
+	EXPECT_EQ(Step(), (Lines{"b>a", "a>b", "l3>a", "a>l3"}));
+}
+
 // --- Filters -----------------------------------------------------------------
 
 TEST_F(PhysicsWorld, LayersThatDoNotCollideNeverPair)
@@ -421,6 +447,55 @@ TEST_F(PhysicsWorld, TwoShapesOnOneObjectNeverPair)
 	Circle("other", {0.2f, 0.f}, 0.1f);
 	EXPECT_EQ(Step(), (Lines{"twin>other", "other>twin", "twin>other", "other>twin"}));
 	EXPECT_EQ(physics.PairCount(), 2u);
+}
+
+struct GroupCase {
+	const char *name;
+	int first, second;
+	bool pair;
+};
+
+void PrintTo(const GroupCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class Grouping : public PhysicsWorld, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(Grouping, ShapesOfOneNonZeroGroupNeverPair)
+{
+	Shape(Circle("a", {0.f, 0.f}, 0.5f)).SetGroup(GetParam().first);
+	Shape(Circle("b", {0.2f, 0.f}, 0.5f)).SetGroup(GetParam().second);
+	EXPECT_EQ(Step(), (GetParam().pair ? Lines{"a>b", "b>a"} : Lines{}));
+	EXPECT_EQ(physics.PairCount(), GetParam().pair ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, Grouping,
+	::testing::Values(GroupCase{"BothUngrouped", 0, 0, true}, GroupCase{"OneUngrouped", 0, 3, true},
+		GroupCase{"TwoGroups", 1, 2, true}, GroupCase{"OneGroup", 2, 2, false},
+		GroupCase{"OneNegativeGroup", -1, -1, false}),
+	[](const ::testing::TestParamInfo<GroupCase> &test) { return std::string(test.param.name); });
+
+TEST_F(PhysicsWorld, GroupsAreReadEachStepAndCopiedWithTheShape)
+{
+	GameObject &a = Circle("a", {0.f, 0.f}, 0.5f);
+	GameObject &b = Circle("b", {0.2f, 0.f}, 0.5f);
+	Shape(a).SetGroup(1);
+	Shape(b).SetGroup(2);
+	EXPECT_EQ(Step(), (Lines{"a>b", "b>a"}));
+	// Joining a's group drops the pair; leaving it, still overlapping, is a
+	// new overlap.
+	Shape(b).SetGroup(1);
+	EXPECT_EQ(Step(), Lines{});
+	EXPECT_EQ(physics.PairCount(), 0u);
+	Shape(b).SetGroup(0);
+	EXPECT_EQ(Step(), (Lines{"a>b", "b>a"}));
+	// A copy keeps its group, so it meets neither the original nor a.
+	Shape(b).SetGroup(1);
+	GameObject &copy = world.Instantiate(b);
+	copy.SetName("copy");
+	EXPECT_EQ(Shape(copy).Group(), 1);
+	EXPECT_EQ(Step(), Lines{});
 }
 
 // --- Delivery ------------------------------------------------------------------
@@ -508,6 +583,32 @@ TEST_F(PhysicsWorld, EveryComponentOfBothObjectsHearsOfIt)
 	a.AddComponent<TriggerLog>();
 	Circle("b", {0.2f, 0.f}, 0.5f);
 	EXPECT_EQ(Step(), (Lines{"a>b", "a>b", "b>a"}));
+}
+
+// Does not override OnTriggerEnter.
+class Deaf : public Component {
+public:
+	static constexpr const char *ClassName = "PhysicsTestDeaf";
+	static void Describe(ClassBuilder<Deaf> &) {}
+};
+
+TEST_F(PhysicsWorld, ComponentsThatDoNotListenArePassedOverAndListenersStillHear)
+{
+	GameObject &a = world.CreateObject("a");
+	a.AddComponent<CircleShape>().radius = 0.5f;
+	Deaf &before = a.AddComponent<Deaf>();
+	TriggerLog &listener = a.AddComponent<TriggerLog>();
+	a.AddComponent<Deaf>();
+	a.AddComponent<TriggerLog>();
+	EXPECT_TRUE(before.HearsTriggers());
+	Circle("b", {0.2f, 0.f}, 0.5f);
+	Circle("c", {-0.3f, 0.f}, 0.5f);
+	// Two reports each reach both of a's listeners, in component order,
+	// though the deaf ones were marked at the first.
+	EXPECT_EQ(Step(), (Lines{"a>b", "a>b", "b>a", "a>c", "a>c", "c>a", "b>c", "c>b"}));
+	EXPECT_FALSE(before.HearsTriggers());
+	EXPECT_FALSE(Shape(a).HearsTriggers());
+	EXPECT_TRUE(listener.HearsTriggers());
 }
 
 // --- Scale and offset ----------------------------------------------------------

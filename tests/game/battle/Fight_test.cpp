@@ -101,6 +101,35 @@ TEST(Fight, SoldiersOfOneSideCrossEachOther)
 	EXPECT_EQ(duel.scene.Marching(0), 2u);
 }
 
+TEST(Fight, ArmedSoldiersShareTheirSidesPhysicsGroupSoTheirPairsAreNeverMade)
+{
+	Duel duel;
+	engine::GameObject &home = duel.player->Owner();
+	engine::GameObject &away = duel.opponent->Owner();
+	engine::Ref<engine::GameObject> a = duel.scene.Soldier(*duel.player, away, {0.f, 4.f});
+	engine::Ref<engine::GameObject> b = duel.scene.Soldier(*duel.player, away, {.1f, 4.f});
+	engine::Ref<engine::GameObject> enemy = duel.scene.Soldier(*duel.opponent, home, {0.f, -4.f});
+	duel.scene.harness.RunFor(.4f);
+	const int ours = (*a).Get<engine::CircleShape>().Group();
+	const int theirs = (*enemy).Get<engine::CircleShape>().Group();
+	EXPECT_NE(ours, 0);
+	EXPECT_NE(theirs, 0);
+	EXPECT_NE(ours, theirs);
+	EXPECT_EQ((*b).Get<engine::CircleShape>().Group(), ours);
+	// One group per tag, whoever asks.
+	EXPECT_EQ(SoldierGroup("Player"), ours);
+	EXPECT_EQ(SoldierGroup("Red"), theirs);
+	// a and b overlap, yet make a pair only once b leaves the group, and
+	// then still march on side by side.
+	engine::Physics &physics = duel.scene.harness.GetPhysics();
+	const std::size_t pairs = physics.PairCount();
+	(*b).Get<engine::CircleShape>().SetGroup(0);
+	duel.scene.harness.RunFor(.04f);
+	EXPECT_EQ(physics.PairCount(), pairs + 1);
+	EXPECT_TRUE(a);
+	EXPECT_TRUE(b);
+}
+
 TEST(March, SoldierStopFreezesPositionAndHeading)
 {
 	Duel duel;
