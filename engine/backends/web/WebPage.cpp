@@ -18,8 +18,8 @@ WebPage *current = nullptr;
 // A tab in the background, or a debugger pause, must not hand the game one
 // enormous step.
 constexpr double LongestStep = .25;
-// The dump handed to the page stays valid until the next one is asked for.
-std::string lastDump;
+// The text a hook hands the page stays valid until the next hook call.
+std::string lastAnswer;
 // Frame statistics kept between two readings: ten minutes at 60 frames.
 constexpr std::size_t MostFrameStats = 36000;
 
@@ -102,7 +102,7 @@ void WebPage::PageHidden(bool nowHidden)
 
 std::string WebPage::Dump() const
 {
-	return DumpWorld(world).dump(1);
+	return DumpWorld(world).dump();
 }
 
 std::string WebPage::Locate(const std::string &nameOrPath) const
@@ -152,20 +152,20 @@ EMSCRIPTEN_KEEPALIVE void march_page_hidden(int hidden)
 
 EMSCRIPTEN_KEEPALIVE const char *march_dump()
 {
-	engine::lastDump = engine::current ? engine::current->Dump() : std::string("{}");
-	return engine::lastDump.c_str();
+	engine::lastAnswer = engine::current ? engine::current->Dump() : std::string("{}");
+	return engine::lastAnswer.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char *march_frame_stats()
 {
-	engine::lastDump = engine::current ? engine::current->TakeFrameStats() : std::string("{}");
-	return engine::lastDump.c_str();
+	engine::lastAnswer = engine::current ? engine::current->TakeFrameStats() : std::string("{}");
+	return engine::lastAnswer.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char *march_locate(const char *nameOrPath)
 {
-	engine::lastDump = engine::current ? engine::current->Locate(nameOrPath) : std::string("{}");
-	return engine::lastDump.c_str();
+	engine::lastAnswer = engine::current ? engine::current->Locate(nameOrPath) : std::string("{}");
+	return engine::lastAnswer.c_str();
 }
 
 } // extern "C"
