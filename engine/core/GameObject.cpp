@@ -3,8 +3,8 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -81,7 +81,9 @@ const Affine2 &GameObject::LocalToWorld() const
 {
 	if(worldDirty)
 	{
-		const auto bits = std::bit_cast<std::uint32_t>(localRotation);
+		// memcpy, not std::bit_cast, which the browser build's library lacks.
+		std::uint32_t bits = 0;
+		std::memcpy(&bits, &localRotation, sizeof bits);
 		if(bits != turnBits)
 		{
 			const float radians = localRotation * DegToRad;
