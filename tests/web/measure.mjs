@@ -1,8 +1,10 @@
 // Measures the browser build beside the native release build, in one run:
 // the page's weight on a first visit, the time from navigation to the first
-// drawn menu, and, on the campaign's heaviest level left to play itself for
-// the same game seconds, the world step per frame (browser over native) and
-// the browser's frame times. Not a test: it prints the figures.
+// drawn menu, and on the campaign's heaviest level, left to play itself: the
+// world step per frame over the match's first 20 game seconds in both builds,
+// steps of a 60th of a second run back to back (browser over native), then
+// the browser's frame times as it paces the match. Not a test: it prints the
+// figures.
 //
 //   node tests/web/measure.mjs [--seconds 30] [--native build/release/app/marchlands]
 import { execFileSync } from 'node:child_process';
@@ -16,11 +18,13 @@ const { values } = parseArgs({
   options: {
     seconds: { type: 'string', default: '30' },
     native: { type: 'string', default: resolve(new URL('../../build/release/app/marchlands', import.meta.url).pathname) },
-    runs: { type: 'string', default: '3' },
+    runs: { type: 'string', default: '15' },
   },
 });
 const seconds = Number(values.seconds);
 const runs = Number(values.runs);
+// The match's first 20 game seconds.
+const StepFrames = 1200;
 
 const percentile = (list, p) => {
   const sorted = [...list].sort((a, b) => a - b);
@@ -71,6 +75,8 @@ db.commit()
 function nativeStep(profile, playPath) {
   const input = join(profile.folder, 'play.txt');
   writeFileSync(input, `0.5 click ${playPath}\n`);
+  // The fastest of several runs: a whole process is noisy next to 20 s of
+  // frames that take milliseconds.
   const wall = (gameSeconds) => {
     const times = [];
     for (let i = 0; i < runs; ++i) {
@@ -81,12 +87,11 @@ function nativeStep(profile, playPath) {
         '--log-level', 'warn'], { stdio: ['ignore', 'ignore', 'inherit'] });
       times.push(Number(process.hrtime.bigint() - start) / 1e6);
     }
-    return median(times);
+    return Math.min(...times);
   };
-  // The difference of a long and a short run is the match frames alone.
-  const short = wall(2);
-  const long = wall(2 + seconds);
-  return (long - short) / (seconds * 60);
+  // The difference of two runs is the frames between their ends alone: from
+  // the end of the zoom onto the level (0.5 s click, 1.5 s) for StepFrames.
+  return (wall(2 + StepFrames / 60) - wall(2)) / StepFrames;
 }
 
 const server = await serve();
@@ -109,21 +114,24 @@ try {
   await tapButton(page, 'UIManager', 'StartGame');
   await until('the match to start', async () => !(await query(page, 'buttonBound', { component: 'UIManager', method: 'StartGame' })));
   await sleep(1500);
+  const browserStep = await page.evaluate((frames) => Module.ccall('march_run_steps', 'number', ['number'], [frames]),
+    StepFrames) / StepFrames;
   await page.evaluate(() => Module.ccall('march_frame_stats', 'string', [], []));
   await sleep(seconds * 1000);
   const stats = JSON.parse(await page.evaluate(() => Module.ccall('march_frame_stats', 'string', [], [])));
   const native = nativeStep(profile, playPath);
   rmSync(profile.folder, { recursive: true, force: true });
 
-  const browserStep = mean(stats.steps);
   console.log(JSON.stringify({
     level,
     firstVisitMegabytes: +(firstVisitBytes / 1e6).toFixed(2),
     navigationToFirstMenuMs: Math.round(firstMenu),
     frames: stats.steps.length,
-    browserStepMs: { mean: +browserStep.toFixed(3), median: +median(stats.steps).toFixed(3), p95: +percentile(stats.steps, 0.95).toFixed(3) },
-    nativeStepMs: +native.toFixed(3),
+    browserStepMs: +browserStep.toFixed(4),
+    nativeStepMs: +native.toFixed(4),
     stepRatio: +(browserStep / native).toFixed(2),
+    // The page's own clock is coarse (0.1 ms): these are per frame as it ran.
+    browserPacedStepMs: { mean: +mean(stats.steps).toFixed(3), p95: +percentile(stats.steps, 0.95).toFixed(3) },
     browserFrameMs: { median: +median(stats.frames).toFixed(2), p95: +percentile(stats.frames, 0.95).toFixed(2) },
   }, null, 1));
 } finally {

@@ -133,6 +133,18 @@ std::string WebPage::TakeFrameStats()
 	return stats;
 }
 
+double WebPage::RunSteps(int frames)
+{
+	const double start = emscripten_get_now();
+	for(int i = 0; i < frames; ++i)
+	{
+		if(beforeStep)
+			beforeStep();
+		world.Step(1.f / 60.f);
+	}
+	return emscripten_get_now() - start;
+}
+
 void WebPage::SyncStorage()
 {
 	// clang-format off
@@ -160,6 +172,11 @@ EMSCRIPTEN_KEEPALIVE const char *march_frame_stats()
 {
 	engine::lastAnswer = engine::current ? engine::current->TakeFrameStats() : std::string("{}");
 	return engine::lastAnswer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double march_run_steps(int frames)
+{
+	return engine::current ? engine::current->RunSteps(frames) : 0.;
 }
 
 EMSCRIPTEN_KEEPALIVE const char *march_locate(const char *nameOrPath)

@@ -59,6 +59,10 @@ public:
 	/// [world step of each frame], "frames": [time between frames]}; the
 	/// lists start again empty.
 	std::string TakeFrameStats();
+	/// Runs that many world steps of a 60th of a second back to back, as the
+	/// headless runner does, and answers the milliseconds they took: the
+	/// game's own cost, apart from the browser's pace and its coarse clock.
+	double RunSteps(int frames);
 
 	/// Asks the page to write the profile folder to the browser's storage.
 	static void SyncStorage();
