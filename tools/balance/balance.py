@@ -251,7 +251,7 @@ def draw(path, levels, results):
                "level", "game seconds", [plot.Series("lost by", idle, red, width=0, dots=True),
                                          plot.Series("still holding an area at the limit" if held else "", held, grey,
                                                      width=0, dots=True)],
-               x_range, (0, limit * 1.1), legend="bottom")
+               x_range, (0, limit * 1.25), legend="top")
     shift = 460
 
     means = [(r.level.number, r.mean_seconds()) for r in results]
