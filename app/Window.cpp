@@ -7,11 +7,109 @@
 #include "engine/backends/sdl/SdlVibration.h"
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/store/SqliteStore.h"
+#include "engine/render/Button.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 namespace {
+
+// The size the player gave the window, kept beside the profile (it belongs
+// to this desk, not to the game's progress): one line, "width height", in
+// window points.
+constexpr const char *WindowFileName = "window.txt";
+constexpr int LargestSide = 16384;
+
+std::filesystem::path WindowFile(const Options &options)
+{
+	std::filesystem::path profile = options.profile;
+	if(profile.empty())
+		profile = engine::SqliteStore::DefaultProfilePath().value_or(std::filesystem::path("marchlands-profile.db"));
+	return profile.parent_path() / WindowFileName;
+}
+
+/// The remembered size, or 0 x 0 (fit the display) when there is none or it
+/// cannot be read; a damaged file is named in the log and left as it is.
+engine::SdlWindow::Size RememberedSize(const std::filesystem::path &file)
+{
+	std::ifstream in(file);
+	if(!in)
+		return {};
+	std::string line;
+	std::getline(in, line);
+	std::istringstream fields(line);
+	engine::SdlWindow::Size size;
+	std::string rest;
+	if(!(fields >> size.width >> size.height) || (fields >> rest) || size.width < 1 || size.height < 1
+		|| size.width > LargestSide || size.height > LargestSide)
+	{
+		engine::Log().warn("{}: expected \"width height\" in window points (1 to {}), found \"{}\"; the window fits the "
+			"display instead", file.string(), LargestSide, line);
+		return {};
+	}
+	return size;
+}
+
+/// Writes the size through a temporary file, so a crash mid-write leaves
+/// the old size, not half a line.
+void RememberSize(const std::filesystem::path &file, engine::SdlWindow::Size size)
+{
+	std::error_code error;
+	std::filesystem::create_directories(file.parent_path(), error);
+	std::filesystem::path temporary = file;
+	temporary += ".new";
+	{
+		std::ofstream out(temporary, std::ios::trunc);
+		out << size.width << " " << size.height << "\n";
+		if(!out.flush())
+		{
+			engine::Log().warn("{}: cannot write the window size", temporary.string());
+			return;
+		}
+	}
+	std::filesystem::rename(temporary, file, error);
+	if(error)
+		engine::Log().warn("{}: cannot store the window size ({})", file.string(), error.message());
+}
+
+// Escape (the desktop's back key) closes the panel on top, through the
+// panel's own close control, as a player's press would; the leave panel
+// first, since it opens over the others. Panels that ask for a decision
+// (results, rewards) are left to their buttons.
+constexpr std::pair<const char *, const char *> ClosablePanels[] = {
+	{"Canvas/LeaveGamePanel", "Canvas/LeaveGamePanel/Panel/LeaveNoBtn"},
+	{"Canvas/SettingPanel", "Canvas/SettingPanel/Panel/CloseBtn"},
+	{"Canvas/ShopPanel", "Canvas/ShopPanel/Header/ShopCloseBtn"},
+	{"Canvas/ExitGamePanel", "Canvas/ExitGamePanel/Panel/ResumeBtn"},
+};
+
+bool CloseOpenPanel(engine::World &world)
+{
+	for(const auto &[panelPath, closePath] : ClosablePanels)
+	{
+		const engine::GameObject *panel = world.Find(panelPath);
+		if(!panel || !panel->ActiveInHierarchy())
+			continue;
+		engine::GameObject *close = world.Find(closePath);
+		engine::Button *button = close ? close->TryGet<engine::Button>() : nullptr;
+		if(!button || !button->ActiveAndInteractable())
+			return false;
+		try
+		{
+			button->Click();
+		}
+		catch(const std::exception &error)
+		{
+			engine::Log().error("Escape on {}: {}", panelPath, error.what());
+		}
+		return true;
+	}
+	return false;
+}
 
 void NoDisplay(const std::string &why)
 {
@@ -30,11 +128,18 @@ int RunWindow(const Options &options)
 		return 1;
 	}
 	std::unique_ptr<engine::SdlWindow> window;
+	const std::filesystem::path windowFile = WindowFile(options);
+	engine::SdlWindow::Size opened;
 	try
 	{
 		engine::SdlWindow::Settings settings;
 		settings.draw.content = options.content;
+		settings.icon = std::filesystem::path(options.content) / "art" / "icon_app.svg";
+		engine::SdlWindow::Size remembered = RememberedSize(windowFile);
+		settings.width = remembered.width;
+		settings.height = remembered.height;
 		window = std::make_unique<engine::SdlWindow>(settings);
+		opened = window->CurrentSize();
 	}
 	catch(const std::exception &error)
 	{
@@ -52,6 +157,14 @@ int RunWindow(const Options &options)
 	session.ConnectPublisher(harness);
 	engine::World &world = harness.GetWorld();
 	window->Attach(world);
+	window->SetBackHandler([&world] { return CloseOpenPanel(world); });
+	// Only a size the player dragged to is remembered: a fitted one follows
+	// the display the next time.
+	auto remember = [&] {
+		engine::SdlWindow::Size now = window->CurrentSize();
+		if(!window->Maximized() && now.width > 0 && now.height > 0 && !(now == opened))
+			RememberSize(windowFile, now);
+	};
 	harness.GetInput().SetHover(true);
 	if(!session.Load(world))
 		return 1;
@@ -75,6 +188,7 @@ int RunWindow(const Options &options)
 			bot.SetBeforeFrame([&] { script->Apply(harness); });
 		bool finished = bot.Run(60L * 60 * 30 * options.autoplay);
 		bot.PrintSummary();
+		remember();
 		window->Close(world);
 		if(!session.Finish(world))
 			return 1;
@@ -107,6 +221,7 @@ int RunWindow(const Options &options)
 		}
 		return !world.QuitRequested();
 	});
+	remember();
 	bool dumped = session.Finish(world);
 	return screenshotFailed || !dumped ? 1 : 0;
 }

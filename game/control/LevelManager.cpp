@@ -56,9 +56,23 @@ void LevelManager::Start()
 	for(int c = FirstOpponentColor; c <= paletteSize - 2; ++c)
 		if(c != grey)
 			ColorIndex.push_back(c);
+	int opponents = 0;
+	for(const auto &ref : Players)
+		if(const engine::GameObject *entry = ref.Get(); entry && entry->TryGet<Enemy>())
+			++opponents;
+	// An opponent in the player's colour would be a second player on the
+	// map and in the bar. Only a level with as many opponents as colours
+	// (which the content checks refuse) has to share it.
+	if(static_cast<int>(ColorIndex.size()) > opponents)
+		std::erase(ColorIndex, PlayerColourIndex());
 	for(std::size_t i = 0; i < Players.size(); ++i)
 		if(const engine::GameObject *entry = Players[i].Get(); entry && entry->TryGet<Enemy>())
 			EnemySelectColor(static_cast<int>(i));
+}
+
+int LevelManager::PlayerColourIndex() const
+{
+	return StoredIndex(Profile(*this), GameData::Get().PlayerColor, ColorManager::Get().mapColors.size());
 }
 
 namespace {
@@ -131,6 +145,35 @@ void LevelManager::PlayersStartSpawnSoldier()
 void LevelManager::MyPlayerIconAndColorChange()
 {
 	(*At(Players, 0, "Players")).Get<SpawnSoldier>().SetMyAreaMapColor();
+	// The shop may have given the player a colour an opponent of this level
+	// already wears: that opponent draws again, from the colours nobody
+	// wears. The player's earlier colour is free again then.
+	const ColorManager &colors = ColorManager::Get();
+	const int player = PlayerColourIndex();
+	const engine::Color playerBar = colors.Entry(player).BarColor;
+	std::vector<int> clashing;
+	for(std::size_t i = 0; i < Players.size(); ++i)
+		if(const engine::GameObject *entry = Players[i].Get(); entry && entry->TryGet<Enemy>()
+			&& (*entry->Get<SpawnSoldier>().Map).BarColor == playerBar)
+			clashing.push_back(static_cast<int>(i));
+	if(clashing.empty())
+		return;
+	std::vector<int> free;
+	const int grey = PaletteEntryOf(WhichColor::Grey);
+	for(int c = FirstOpponentColor; c <= static_cast<int>(colors.mapColors.size()) - 2; ++c)
+	{
+		bool worn = c == grey || c == player;
+		for(const auto &ref : Players)
+			if(const engine::GameObject *entry = ref.Get(); entry && entry->TryGet<Enemy>())
+				worn = worn || (*entry->Get<SpawnSoldier>().Map).BarColor == colors.Entry(c).BarColor;
+		if(!worn)
+			free.push_back(c);
+	}
+	if(free.size() < clashing.size())
+		return;
+	ColorIndex = free;
+	for(int index : clashing)
+		EnemySelectColor(index);
 }
 
 void LevelManager::GetEnemySoldierCount()

@@ -2,9 +2,9 @@
 // One level: the group of areas under this object. It knows which areas
 // start the match owned by a side (Players, entry 0 the player, an entry's
 // position its side number), gives every opponent a palette entry of its
-// own when it starts, and at match start registers the sides with the match
-// monitor, shows the tutorial finger and starts production and the
-// opponents' timers. The menu calls its two refreshes on the instance
+// own when it starts (never the player's), and at match start registers the
+// sides with the match monitor, shows the tutorial finger and starts
+// production and the opponents' timers. The menu calls its two refreshes on the instance
 // created last.
 
 #include "engine/core/Describe.h"
@@ -41,12 +41,15 @@ public:
 	void EnemySelectColor(int Index);
 	/// Starts this level's match.
 	void PlayersStartSpawnSoldier();
-	/// Re-applies the player's colours and icons to the starting area.
+	/// Re-applies the player's colours and icons to the starting area; an
+	/// opponent that wears the player's new colour draws another.
 	void MyPlayerIconAndColorChange();
 	/// Recomputes the opponents' start values after an upgrade.
 	void GetEnemySoldierCount();
 
 protected:
 	void Awake() override;
+	/// The player's palette entry as the profile stores it.
+	int PlayerColourIndex() const;
 	void Start() override;
 };

@@ -8,7 +8,8 @@
 // every object (sprites, clips, bindings); ContentChecksCampaign.cpp the
 // tuning table's size, the palette, the maps and their levels;
 // ContentChecksTuning.cpp the tuning table's values; ContentChecksAreas.cpp
-// every area, its soldiers, its discovery and its territory.
+// every area, its soldiers, its discovery and its territory;
+// ContentChecksReach.cpp whether an opponent comes for the player.
 
 #include "game/framework/ContentSources.h"
 
@@ -67,6 +68,9 @@ private:
 	void SoldierTemplate(const engine::GameObject &owner, const engine::GameObject *soldier);
 	void Spacing(const engine::GameObject &view, const std::vector<const engine::GameObject *> &areas);
 	void Discovery(const std::vector<const engine::GameObject *> &areas, int sides);
+	/// Past the gentle levels, some opponent's discovery must reach the
+	/// player's starting area (ContentChecksReach.cpp).
+	void Attackers(const LevelManager &level, const std::vector<const engine::GameObject *> &areas, int sides);
 	void Territories(const engine::GameObject &view, const std::vector<const engine::GameObject *> &areas);
 	void Passive(const engine::GameObject &passive, const engine::GameObject &playable);
 
@@ -83,6 +87,8 @@ private:
 	const ContentSources &sources;
 	std::vector<std::string> problems;
 	std::set<const engine::GameObject *> checkedSoldiers;
+	/// Levels checked so far, in campaign order.
+	int levelNumber = 0;
 	/// Whether art/<id>.svg or sounds/<id>.wav exists, by that name.
 	std::map<std::string, bool> files;
 };

@@ -134,9 +134,11 @@ void ContentChecks::Level(const LevelManager &level, const ColorManager *colors)
 	if(sides < 1 || sides > MostSides)
 		Report(view, "LevelManager.Players lists " + std::to_string(sides) + " sides, expected 1 to "
 			+ std::to_string(MostSides));
-	if(colors && sides - 1 > OpponentColours(*colors))
+	// One colour to spare: the player may wear one of them, and no opponent
+	// takes the player's.
+	if(colors && sides > OpponentColours(*colors))
 		Report(view, std::to_string(sides - 1) + " opponents but the palette offers only "
-			+ std::to_string(OpponentColours(*colors)) + " opponent colours");
+			+ std::to_string(OpponentColours(*colors)) + " opponent colours, one of which may be the player's");
 	if(static_cast<int>(view.ChildCount()) < sides - 1)
 		Report(view, "fewer areas than sides minus one: the opponents' discovery would never settle");
 	if(!level.TargetEmptyMap || level.TargetEmptyMap->Parent() != &view)
@@ -174,6 +176,7 @@ void ContentChecks::Level(const LevelManager &level, const ColorManager *colors)
 	}
 	Spacing(view, areas);
 	Discovery(areas, sides);
+	Attackers(level, areas, sides);
 	Territories(view, areas);
 }
 

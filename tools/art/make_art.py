@@ -418,7 +418,16 @@ def area_citadel():
     return [shadow(128, 218, 110, 10), outlined(shapes, SW)]
 
 
-def area_enemy():
+# Each opponent side has its own keep: the flag and the roof tell the sides
+# apart when two of them are tinted alike on a small screen.
+ENEMY_FLAGS = (
+    [(130, 13), (168, 13), (156, 24), (168, 35), (130, 35)],   # swallowtail
+    [(130, 13), (170, 24), (130, 35)],                          # pennant
+    [(130, 13), (166, 13), (166, 35), (130, 35)],               # banner
+)
+
+
+def area_enemy(variant=0):
     w = 20
     seams = P()
     pts = [(30, 218)]
@@ -429,17 +438,26 @@ def area_enemy():
             seams.M(x, top + 12).L(x, 218)
         x += w + 2
     pts.append((x - 2, 218))
+    if variant // len(ENEMY_FLAGS) == 0:
+        roof = [poly([(84, 88), (98, 78), (128, 40), (158, 78), (172, 88)], fill=L1),
+                poly([(84, 88), (74, 70), (98, 80)], fill=W),
+                poly([(172, 88), (182, 70), (158, 80)], fill=W)]
+        mast = 40
+    else:
+        # a crenellated top instead of the spire
+        roof = [poly(crenel_points(84, 172, 58, 88, 12, 5), fill=L1)]
+        mast = 58
+    emblem = ([circle(146, 24, 5, fill=DET, stroke="none")] if variant % len(ENEMY_FLAGS) == 2 else [])
     return [shadow(128, 218, 106, 10), outlined([
         line(104, 218, 110, 120, stroke_width=8),
         line(152, 218, 146, 120, stroke_width=8),
         path(P().M(106, 170).L(150, 140).M(150, 170).L(106, 140), fill="none", stroke_width=5),
         rect(94, 84, 68, 40, fill=W),
         rect(110, 98, 36, 10, fill=DET, stroke="none"),
-        poly([(84, 88), (98, 78), (128, 40), (158, 78), (172, 88)], fill=L1),
-        poly([(84, 88), (74, 70), (98, 80)], fill=W),
-        poly([(172, 88), (182, 70), (158, 80)], fill=W),
-        line(128, 40, 128, 12, stroke_width=5),
-        poly([(130, 13), (168, 13), (156, 24), (168, 35), (130, 35)], fill=W),
+        *roof,
+        line(128, mast, 128, 12, stroke_width=5),
+        poly(ENEMY_FLAGS[variant % len(ENEMY_FLAGS)], fill=W),
+        *emblem,
         poly(pts, fill=W),
         path(seams, fill="none", stroke_width=4),
         line(30, 184, x - 2, 184, stroke=L2, stroke_width=6),
@@ -977,10 +995,29 @@ def dot(d, x, y, r):
     return d.M(x - r, y).A(r, r, 0, 1, x + r, y).A(r, r, 0, 1, x - r, y).Z()
 
 
-def ui_map_background():
+# Chapters of the campaign (runs of maps) each have their own land and sea:
+# (sea, waves, sand, land, land shade, land light).
+CHAPTER_LOOKS = (
+    (SEA, SEA_LT, SAND, LAND, LAND_DK, LAND_LT),                                  # green isles
+    ("#9fd0e6", "#c0e3f1", "#f4dca0", "#e8d49a", "#d6bd78", "#f3e4b6"),             # dunes
+    ("#a9cfe0", "#cfe5ef", "#e6eef4", "#f4f8fb", "#d9e4ee", "#ffffff"),             # snow
+    ("#9ecbd9", "#c1e0ea", "#efd9b0", "#e6c28c", "#d49f62", "#f0d6ab"),             # autumn
+    ("#8fc7c2", "#b4ddd9", "#d8e6b0", "#a9d08e", "#86b86e", "#c2e0a9"),             # marsh
+    ("#b4c6de", "#d0dcec", "#d9cbb8", "#c9b8a4", "#a99684", "#ddd0c2"),             # highlands
+    ("#8ed3e0", "#b6e6ee", "#f8ecc4", "#b9e6a1", "#93d07a", "#d3f1c1"),             # coast
+)
+
+
+def ui_map_background(chapter=0):
+    sea, sea_lt, sand, land_fill, land_dk, land_lt = CHAPTER_LOOKS[chapter]
     size = 1024
     islands = [(250, 260, 190), (760, 330, 150), (420, 760, 210), (900, 880, 120)]
-    rng = random.Random(20240611)
+    if chapter:
+        # each chapter its own coast line, from the same four islands moved about
+        turn = random.Random(7 * chapter)
+        islands = [(round(cx + turn.uniform(-60, 60)), round(cy + turn.uniform(-60, 60)),
+                    round(r * turn.uniform(0.85, 1.1))) for cx, cy, r in islands]
+    rng = random.Random(20240611 + chapter)
     land, waves, crowns, lights = P(), P(), P(), P()
     for cx, cy, r in islands:
         rx, ry = r * 1.12 + 20, r * 0.9 + 20
@@ -1000,11 +1037,11 @@ def ui_map_background():
         if any(((x + 20 - cx) / r) ** 2 + ((y - cy) / (r * 0.8)) ** 2 < 1.6 for cx, cy, r in islands):
             continue  # hidden under land anyway
         waves.M(x, y).Q(x + 10, y - 10, x + 20, y).Q(x + 30, y + 10, x + 40, y)
-    return [rect(0, 0, size, size, fill=SEA),
-            path(waves, fill="none", stroke=SEA_LT, stroke_width=6, stroke_linecap="round"),
-            path(land, fill=LAND, stroke=SAND, stroke_width=36, stroke_linejoin="round"),
-            path(crowns, fill=LAND_DK),
-            path(lights, fill=LAND_LT)]
+    return [rect(0, 0, size, size, fill=sea),
+            path(waves, fill="none", stroke=sea_lt, stroke_width=6, stroke_linecap="round"),
+            path(land, fill=land_fill, stroke=sand, stroke_width=36, stroke_linejoin="round"),
+            path(crowns, fill=land_dk),
+            path(lights, fill=land_lt)]
 
 
 def ui_logo():
@@ -1049,6 +1086,8 @@ def sprites():
     for i, fn in enumerate(AREAS):
         out.append((f"area_{i}", 256, 256, fn()))
     out.append(("area_enemy", 256, 256, area_enemy()))
+    for variant in range(1, 6):
+        out.append((f"area_enemy_{variant + 1}", 256, 256, area_enemy(variant)))
     out.append(("area_neutral", 256, 256, area_neutral()))
     for i, fn in enumerate(SOLDIERS):
         out.append((f"soldier_{i}", 128, 128, fn()))
@@ -1085,6 +1124,7 @@ def sprites():
         ("check", 128, 128, ui_check()),
         ("star", 128, 128, ui_star()),
         ("map_background", 1024, 1024, ui_map_background()),
+        *[(f"map_background_{c}", 1024, 1024, ui_map_background(c)) for c in range(1, len(CHAPTER_LOOKS))],
         ("logo", 512, 512, ui_logo()),
         ("icon_app", 512, 512, ui_icon_app()),
     ]

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The balance report: the bot plays the whole campaign once from a fresh
 profile (the straight run), and every level again over several seeds from the
-profile the straight run had on reaching it. Writes a table per level and a
-chart of win rate, duration and coins.
+profile the straight run had on reaching it, and once more with every
+upgrade taken away; and an idle player (who presses play and nothing else)
+on each level from the same profile. Writes a table per level and a chart of
+win rates, idle survival, duration and coins.
 
   python3 tools/balance/balance.py --binary build/release/app/marchlands
 
@@ -59,6 +61,12 @@ def parse_arguments(argv):
                         help="game seconds a run may take before its match counts as unfinished (default 900)")
     parser.add_argument("--workers", type=positive, default=min(8, os.cpu_count() or 1),
                         help="programs run at once (default: the cores, at most 8)")
+    parser.add_argument("--bare-seeds", type=int, default=None,
+                        help="seeds per level with no upgrades (default: as many as --seeds; 0 skips them)")
+    parser.add_argument("--idle-limit", type=positive, default=240,
+                        help="game seconds an idle player is watched for (default 240)")
+    parser.add_argument("--idle-step", type=positive, default=10,
+                        help="how closely the idle player's loss is timed, in game seconds (default 10)")
     parser.add_argument("--spike", type=fraction, default=0.3,
                         help="a level whose mean duration strays this far from the trend is a spike (default 0.3)")
     parser.add_argument("--csv", default=os.path.join(ROOT, "docs", "balance.csv"), help="table to write")
@@ -71,6 +79,8 @@ class LevelResult:
     def __init__(self, level):
         self.level = level
         self.matches = []       # the seed sweep
+        self.bare = []          # the seed sweep with no upgrades
+        self.idle_lost_by = None  # game second by which an idle player had lost; None: held out
         self.tries = 0          # the straight run
         self.straight_won = False
         self.straight_seconds = None
@@ -85,6 +95,9 @@ class LevelResult:
 
     def wins(self):
         return sum(1 for m in self.matches if m.won)
+
+    def bare_wins(self):
+        return sum(1 for m in self.bare if m.won)
 
     def mean_seconds(self):
         won = self.won_seconds()
@@ -142,6 +155,43 @@ def sweep_one(options, level, snapshot, seed, folder):
     return match
 
 
+def bare_one(options, level, snapshot, seed, folder):
+    profile = os.path.join(folder, "level_%03d_bare_%03d.db" % (level.number, seed))
+    game.copy_profile(snapshot, profile)
+    game.without_upgrades(profile)
+    match = game.play(options.binary, options.content, profile, seed, options.budget)
+    os.remove(profile)
+    if match.finished and match.level != level.number:
+        raise game.BalanceError("level %d seed %d with no upgrades: the bot played level %d"
+                                % (level.number, seed, match.level))
+    return match
+
+
+def idle_one(options, level, snapshot, folder):
+    """The game second by which an idle player has lost, to --idle-step, or
+    None when it still holds an area at --idle-limit. Each look is a run of
+    its own from the level's profile, halving the interval."""
+    profile = os.path.join(folder, "level_%03d_idle.db" % level.number)
+
+    def lost_by(seconds):
+        game.copy_profile(snapshot, profile)
+        try:
+            return game.idle_lost(options.binary, options.content, profile, seconds, folder)
+        finally:
+            os.remove(profile)
+
+    if not lost_by(options.idle_limit):
+        return None
+    held, lost = 0, options.idle_limit
+    while lost - held > options.idle_step:
+        middle = (held + lost) // 2
+        if lost_by(middle):
+            lost = middle
+        else:
+            held = middle
+    return lost
+
+
 def moving_median(values, half=4):
     """The median of each value's neighbourhood, None values skipped."""
     out = []
@@ -169,7 +219,8 @@ def write_csv(path, levels, results):
         table = csv.writer(out, lineterminator="\n")
         table.writerow(["level", "map", "level_in_map", "sides", "areas", "seeds", "wins", "unfinished", "win_rate",
                         "mean_seconds", "min_seconds", "max_seconds", "trend_seconds", "spike", "straight_tries",
-                        "straight_seconds", "coins", "pay", "start_units_level", "production_level", "offline_level"])
+                        "straight_seconds", "coins", "pay", "start_units_level", "production_level", "offline_level",
+                        "bare_seeds", "bare_wins", "bare_win_rate", "idle_lost_by"])
         for level, r in zip(levels, results):
             won = r.won_seconds()
             table.writerow([level.number, level.map_index, level.level_in_map, level.sides, level.areas,
@@ -177,23 +228,37 @@ def write_csv(path, levels, results):
                             number(r.wins() / len(r.matches), 2), number(r.mean_seconds()),
                             min(won) if won else "", max(won) if won else "", number(r.trend), int(r.spike),
                             r.tries, "" if r.straight_seconds is None else r.straight_seconds, r.coins, r.paid,
-                            *r.upgrades])
+                            *r.upgrades, len(r.bare), r.bare_wins(),
+                            number(r.bare_wins() / len(r.bare), 2) if r.bare else "",
+                            "" if r.idle_lost_by is None else r.idle_lost_by])
 
 
 def draw(path, levels, results):
     blue, orange, red, green, grey = (47, 127, 240), (242, 140, 24), (229, 57, 53), (30, 158, 74), (120, 120, 120)
-    canvas = plot.Canvas(1400, 1560)
+    canvas = plot.Canvas(1400, 2020)
     x_range = (0, len(levels) + 1)
     rates = [(r.level.number, 100 * r.wins() / len(r.matches)) for r in results]
+    bare = [(r.level.number, 100 * r.bare_wins() / len(r.bare)) for r in results if r.bare]
     plot.chart(canvas, (0, 0, 1400, 440), "Win rate per level (%d seeds)" % len(results[0].matches), "level",
-               "% won", [plot.Series("bot's win rate", rates, blue, dots=True)], x_range, (0, 105), y_step=20,
-               legend="bottom")
+               "% won", [plot.Series("bot, with the straight run's upgrades", rates, blue, dots=True),
+                         plot.Series("bot, no upgrades" if bare else "", bare, orange, dots=True)],
+               x_range, (0, 105), y_step=20, legend="bottom")
+
+    limit = max([r.idle_lost_by for r in results if r.idle_lost_by is not None] + [240])
+    idle = [(r.level.number, r.idle_lost_by) for r in results if r.idle_lost_by is not None]
+    held = [(r.level.number, limit) for r in results if r.idle_lost_by is None]
+    plot.chart(canvas, (0, 460, 1400, 900), "Idle player: pressed play, then nothing (straight run's profile)",
+               "level", "game seconds", [plot.Series("lost by", idle, red, width=0, dots=True),
+                                         plot.Series("still holding an area at the limit" if held else "", held, grey,
+                                                     width=0, dots=True)],
+               x_range, (0, limit * 1.25), legend="top")
+    shift = 460
 
     means = [(r.level.number, r.mean_seconds()) for r in results]
     band = [(r.level.number, min(r.won_seconds(), default=None), max(r.won_seconds(), default=None)) for r in results]
     spikes = [(r.level.number, r.mean_seconds() if r.spike else None) for r in results]
     top = max((b[2] for b in band if b[2] is not None), default=60)
-    plot.chart(canvas, (0, 460, 1400, 1000), "Duration of won matches", "level", "game seconds", [
+    plot.chart(canvas, (0, 460 + shift, 1400, 1000 + shift), "Duration of won matches", "level", "game seconds", [
         plot.Series("mean, with the seeds' range", means, blue, band=band),
         plot.Series("trend (median of 9)", [(r.level.number, r.trend) for r in results], grey, dash=6),
         plot.Series("spike" if any(r.spike for r in results) else "", spikes, red, width=0, dots=True)],
@@ -205,7 +270,7 @@ def draw(path, levels, results):
         earned.append((r.level.number, total))
         total += r.paid
     top = max(total, max(c for _, c in held), 10)
-    plot.chart(canvas, (0, 1020, 1400, 1560), "Coins over the campaign (straight run, at each level's start)", "level",
+    plot.chart(canvas, (0, 1020 + shift, 1400, 1560 + shift), "Coins over the campaign (straight run, at each level's start)", "level",
                "coins (log scale)", [plot.Series("earned by wins so far", earned, green),
                                      plot.Series("held", held, orange)], x_range, (1, top * 1.5), log=True,
                legend="bottom")
@@ -216,6 +281,7 @@ def draw(path, levels, results):
 
 def summarise(results, options):
     never = [r.level.number for r in results if r.wins() == 0]
+    idle_held = [r.level.number for r in results if r.idle_lost_by is None]
     hard = [r.level.number for r in results if 0 < r.wins() < len(r.matches) / 2]
     spikes = ["%d (%.0f s, trend %.0f s)" % (r.level.number, r.mean_seconds(), r.trend) for r in results if r.spike]
     deviations = [abs(r.mean_seconds() - r.trend) / r.trend for r in results if r.mean_seconds() and r.trend]
@@ -230,6 +296,13 @@ def summarise(results, options):
         rate = sum(r.wins() for r in results[first:first + 10]) / sum(len(r.matches) for r in results[first:first + 10])
         print("  levels %3d-%3d: won %3.0f%%, mean %s s" % (first + 1, min(first + 10, len(results)), 100 * rate,
                                                           number(statistics.mean(block)) if block else "-"))
+    if any(r.bare for r in results):
+        for first in range(0, len(results), 10):
+            block = results[first:first + 10]
+            played = sum(len(r.bare) for r in block)
+            print("  levels %3d-%3d with no upgrades: won %3.0f%%" % (
+                first + 1, min(first + 10, len(results)), 100 * sum(r.bare_wins() for r in block) / max(played, 1)))
+    print("idle player still holding an area at %d s: %s" % (options.idle_limit, ", ".join(map(str, idle_held)) or "none"))
     print("never won: %s" % (", ".join(map(str, never)) or "none"))
     print("won by fewer than half the seeds: %s" % (", ".join(map(str, hard)) or "none"))
     print("spikes (more than %.0f%% off the trend): %s" % (100 * options.spike, "; ".join(spikes) or "none"))
@@ -242,6 +315,7 @@ def run(options):
     game.check_binary(options.binary)
     levels = game.read_campaign(options.content)
     results = {level.number: LevelResult(level) for level in levels}
+    bare_seeds = options.seeds if options.bare_seeds is None else max(0, options.bare_seeds)
     folder = options.keep or tempfile.mkdtemp(prefix="balance-")
     os.makedirs(folder, exist_ok=True)
     try:
@@ -252,12 +326,21 @@ def run(options):
 
             def reached(level, snapshot):
                 for seed in range(1, options.seeds + 1):
-                    pending[pool.submit(sweep_one, options, level, snapshot, seed, folder)] = level.number
+                    pending[pool.submit(sweep_one, options, level, snapshot, seed, folder)] = (level.number, "sweep")
+                for seed in range(1, bare_seeds + 1):
+                    pending[pool.submit(bare_one, options, level, snapshot, seed, folder)] = (level.number, "bare")
+                pending[pool.submit(idle_one, options, level, snapshot, folder)] = (level.number, "idle")
 
             try:
                 straight_run(options, levels, results, folder, reached)
                 for future in concurrent.futures.as_completed(pending):
-                    results[pending[future]].matches.append(future.result())
+                    number_, kind = pending[future]
+                    if kind == "sweep":
+                        results[number_].matches.append(future.result())
+                    elif kind == "bare":
+                        results[number_].bare.append(future.result())
+                    else:
+                        results[number_].idle_lost_by = future.result()
             except BaseException:
                 for future in pending:
                     future.cancel()

@@ -151,6 +151,18 @@ def advance_as_won(path, levels):
                          "AllLevels": number + 1, "MapIndex": in_map, "LevelIndex": map_index})
 
 
+# The upgrades a profile can hold, and what the menu pays them from.
+UPGRADE_KEYS = ("SULevel", "SUCoin", "SUCount", "PSLevel", "PSCoin", "PSTime", "OELevell", "OECoinn", "OEAmountt")
+
+
+def without_upgrades(path):
+    """The same place in the campaign with nothing bought and no coins to
+    buy with: the bot plays the level at the upgrades' start values."""
+    values = {key: None for key in UPGRADE_KEYS}
+    values["TotalCoin"] = 0
+    write_profile(path, values)
+
+
 # --- one match ----------------------------------------------------------------
 
 
@@ -197,3 +209,55 @@ def play(binary, content, profile, seed, budget_seconds, timeout=600):
             return Match(None, False, float(budget_seconds), finished=False)
         raise BalanceError("seed %d: the bot printed no match line:\n%s" % (seed, run.stdout.strip()[-500:]))
     return matches[0]
+
+
+# --- an idle player -------------------------------------------------------------
+
+# Presses play and nothing else.
+IDLE_INPUT = "0.5 click Canvas/MainMenu/BottomPanel/PlayBtn\n"
+
+
+def idle_lost(binary, content, profile, seconds, folder, timeout=600):
+    """Whether a player who presses play and then does nothing has lost the
+    match by that game second (the program's dump: the match monitor's
+    fail flag). The profile is left as the run leaves it."""
+    script = os.path.join(folder, os.path.basename(profile) + ".input")
+    dump = os.path.join(folder, os.path.basename(profile) + ".dump.json")
+    with open(script, "w", encoding="utf-8") as out:
+        out.write(IDLE_INPUT)
+    command = [binary, "--headless", "--input", script, "--seconds", str(seconds), "--dump", dump,
+               "--profile", profile, "--log-level", "error", "--seed", "1"]
+    if content:
+        command += ["--content", content]
+    try:
+        run = subprocess.run(command, capture_output=True, text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise BalanceError("idle run: %s took more than %d s of real time" % (profile, timeout)) from None
+    if run.returncode != 0:
+        raise BalanceError("idle run: %s exited with %d: %s" % (binary, run.returncode, run.stderr.strip()[-500:]))
+    try:
+        with open(dump, encoding="utf-8") as source:
+            text = source.read()
+    except OSError as error:
+        raise BalanceError("idle run: no readable dump at %s (%s)" % (dump, error)) from None
+    finally:
+        for leftover in (script, dump):
+            if os.path.exists(leftover):
+                os.remove(leftover)
+    # The dump holds every object of the scene (megabytes); only the match
+    # monitor's two flags are wanted, and its fields come just before its
+    # type.
+    at = text.find('"type": "UIManager"')
+    start = text.rfind('"fields": {', 0, at)
+    if at < 0 or start < 0:
+        raise BalanceError("idle run: the dump of %s has no UIManager" % profile)
+    fields = text[start:at]
+    flags = {}
+    for name in ("fail", "IsGameStart"):
+        found = re.search(r'"%s": (true|false)' % name, fields)
+        if not found:
+            raise BalanceError("idle run: the dump of %s has no UIManager.%s" % (profile, name))
+        flags[name] = found.group(1) == "true"
+    if not flags["IsGameStart"] and not flags["fail"]:
+        raise BalanceError("idle run: %s: the match never started" % profile)
+    return flags["fail"]

@@ -151,6 +151,7 @@ def write_campaign(content, maps):
 # stores the win as the game does.
 FAKE_PROGRAM = """\
 #!PYTHON
+import json
 import sys
 sys.path.insert(0, HERE)
 import game
@@ -159,11 +160,22 @@ profile, seed = args[args.index("--profile") + 1], int(args[args.index("--seed")
 values = game.read_profile(profile)
 assert values.get("IsGameStart") == 0 and "OfflineTime" not in values, values
 level = values.get("AllLevels", 1)
+if "--input" in args:
+    # An idle player: holds out on the levels of IDLE_HOLDS, else falls at
+    # 40 s a level. The dump is printed as the program prints it.
+    seconds = float(args[args.index("--seconds") + 1])
+    lost = level not in IDLE_HOLDS and seconds >= 40 * level
+    with open(args[args.index("--dump") + 1], "w") as out:
+        json.dump({"objects": [{"path": "UIManager", "components": [
+            {"enabled": True, "fields": {"IsGameStart": not lost, "fail": lost}, "type": "UIManager"}]}]}, out, indent=1)
+    sys.exit(0)
 if level in STUCK:
     print("summary: 0 matches, 0 won, 0 lost, 0 game seconds in matches")
     print("marchlands: the bot ran out of time before playing 1 matches", file=sys.stderr)
     sys.exit(3)
-won = level not in LOSE and (level not in COIN_FLIP or seed % 2 == 0)
+# The bare sweep's profiles: no coins stored, nothing bought.
+bare = values.get("TotalCoin") == 0 and "SULevel" not in values
+won = level not in LOSE and (level not in COIN_FLIP or seed % 2 == 0) and not (bare and level in BAREFAIL)
 print("match 1: level %d map %d level-in-map %d %s in %d s" % (level, values.get("LevelIndex", 0),
       values.get("MapIndex", 0), "won" if won else "lost", 10 * level + seed))
 if won:
@@ -173,7 +185,7 @@ game.write_profile(profile, {"IsGameStart": 1, "OfflineTime": "later"})
 
 
 class ReportTest(unittest.TestCase):
-    def run_report(self, lose=(), coin_flip=(), stuck=()):
+    def run_report(self, lose=(), coin_flip=(), stuck=(), bare_lose=(), idle_holds=()):
         folder = tempfile.TemporaryDirectory()
         self.addCleanup(folder.cleanup)
         content = os.path.join(folder.name, "content")
@@ -183,7 +195,8 @@ class ReportTest(unittest.TestCase):
             here = os.path.dirname(os.path.abspath(game.__file__))
             out.write(FAKE_PROGRAM.replace("PYTHON", sys.executable).replace("HERE", repr(here))
                       .replace("LOSE", repr(list(lose))).replace("COIN_FLIP", repr(list(coin_flip)))
-                      .replace("STUCK", repr(list(stuck))))
+                      .replace("STUCK", repr(list(stuck))).replace("BAREFAIL", repr(list(bare_lose)))
+                      .replace("IDLE_HOLDS", repr(list(idle_holds))))
         os.chmod(program, os.stat(program).st_mode | stat.S_IEXEC)
         out_csv, out_png = os.path.join(folder.name, "b.csv"), os.path.join(folder.name, "b.png")
         options = balance.parse_arguments(["--binary", program, "--content", content, "--seeds", "4", "--tries", "3",
@@ -209,7 +222,21 @@ class ReportTest(unittest.TestCase):
                          [("1", "11"), ("1", "22"), ("2", "34"), ("1", "45")])
         self.assertEqual([(r["coins"], r["pay"]) for r in rows], [("0", "200"), ("200", "360"), ("560", "520"),
                                                                    ("1080", "680")])
-        self.assertEqual((width, height), (1400, 1560))
+        self.assertEqual((width, height), (1400, 2020))
+
+    def test_no_upgrades_and_an_idle_player_have_columns_of_their_own(self):
+        # The bare sweep's profiles hold no coins and no upgrades; the fake
+        # program loses level 4 from them.
+        status, rows, _, printed = self.run_report(bare_lose=[4], idle_holds=[1])
+        self.assertEqual(status, 0)
+        self.assertEqual([(r["wins"], r["bare_seeds"], r["bare_wins"], r["bare_win_rate"]) for r in rows],
+                         [("4", "4", "4", "1.00"), ("4", "4", "4", "1.00"), ("4", "4", "4", "1.00"),
+                          ("4", "4", "0", "0.00")])
+        # Falls at 80, 120 and 160 s, timed to 10 s; level 1 holds out.
+        self.assertEqual(rows[0]["idle_lost_by"], "")
+        for row, falls in zip(rows[1:], (80, 120, 160)):
+            self.assertTrue(falls <= int(row["idle_lost_by"]) <= falls + 10, row["idle_lost_by"])
+        self.assertIn("idle player still holding an area at 240 s: 1\n", printed)
 
     def test_a_level_never_won_is_reported_and_the_campaign_goes_on(self):
         status, rows, _, printed = self.run_report(lose=[2])

@@ -44,7 +44,10 @@ LEVEL_COUNT = sum(levels_in_map(m) for m in range(MAP_COUNT))
 
 # (overall index of the last level, sides) for each run of levels with the
 # same number of sides; the levels after the last run have 7.
-SIDE_RUNS = ((3, 2), (11, 3), (27, 4), (47, 5), (71, 6))
+SIDE_RUNS = ((1, 2), (11, 3), (27, 4), (47, 5), (71, 6))
+# The levels (overall index) that may stay gentle: two sides, where the
+# opponent's discovery finds only itself and it never attacks.
+GENTLE_LEVELS = 2
 MOST_SIDES = 7
 
 
@@ -61,8 +64,8 @@ def side_run(level):
 def sides_at(level):
     """Sides (the player and the opponents) of the level with this overall
     index. Two sides never attack on their own (an opponent discovers only
-    itself), which makes the first levels gentle; from the fifth level on
-    every opponent has neighbours to attack."""
+    itself), which makes the first two levels a gentle lesson; from the
+    third level on an opponent comes for the player."""
     return side_run(level)[2]
 
 
@@ -110,6 +113,9 @@ GROWTH_RATE = 5
 SETTLE_SECONDS = 1.0
 
 ICON_SIZE = 1.9
+# The full marker sits at the icon's right shoulder: above the icon it went
+# under the HUD's top bar on the top row of areas.
+FULL_BADGE = [1.0, 0.3]
 # The area's own circle: pointer, point queries and discovery. The contact
 # circle lies inside it, so the discovery records its own area first.
 AREA_RADIUS = 0.85
@@ -140,9 +146,23 @@ NEUTRAL_GROUND = "#999999"
 PLAYER_ICONS = ["area_%d" % i for i in range(10)]
 SOLDIER_ICONS = ["soldier_%d" % i for i in range(10)]
 OPPONENT_ICON = "area_enemy"
+# Side k's keep; side 1 keeps the prefab's.
+OPPONENT_ICONS = [OPPONENT_ICON] + ["area_enemy_%d" % k for k in range(2, 7)]
 NEUTRAL_ICON = "area_neutral"
 # Tints of the map pictures, in turn, so neighbouring maps look different.
 BACKGROUNDS = ("#ffffff", "#eef8ff", "#fff6e8", "#f1fff0", "#fbf1ff")
+# Chapters: runs of maps with a land of their own (tools/art draws one
+# picture per chapter).
+MAPS_PER_CHAPTER = 4
+CHAPTERS = 7
+
+
+def background(m):
+    """The picture and tint of map m: its chapter's land, lightly tinted in
+    turn within the chapter."""
+    chapter = min(m // MAPS_PER_CHAPTER, CHAPTERS - 1)
+    sprite = "map_background" if chapter == 0 else "map_background_%d" % chapter
+    return sprite, BACKGROUNDS[m % len(BACKGROUNDS)] if chapter == 0 else BACKGROUNDS[(m % MAPS_PER_CHAPTER) % 2]
 
 
 GREY = 9
@@ -173,11 +193,9 @@ def tuning_row(m):
 
 # --- level layout ---------------------------------------------------------------
 
-# Level number (as the player counts, from 1) -> how many settling layouts to
-# pass over. The bot's matches on these levels ran far longer or shorter than
-# on their neighbours (tools/balance, docs/balance.md); a later layout of the
-# same size plays in line with the campaign.
-LAYOUT_SKIPS = {5: 4, 14: 6, 20: 6, 21: 2, 23: 1, 29: 2, 52: 1, 58: 5, 59: 6, 61: 4, 63: 2, 67: 5, 72: 2, 93: 2, 96: 3, 97: 5}
+# How near the player's start the opponents that come for it are placed:
+# within this the player is among the first areas their discovery reaches.
+HUNTER_REACH = 5.8
 
 
 def slots():
@@ -208,32 +226,66 @@ def settle_seconds(sites, sides):
     return slowest
 
 
+def discovery(sites, sides):
+    """Each area's discovery list as the game fills it: its own contact
+    circle first, then the nearest others until sides - 1 are recorded."""
+    lists = []
+    for i, a in enumerate(sites):
+        others = sorted((distance(a, b), j) for j, b in enumerate(sites) if j != i)
+        lists.append([i] + [j for _, j in others[: max(0, sides - 2)]])
+    return lists
+
+
+def hunters(sites, sides):
+    """The opponents whose discovery reaches the player's start first: their
+    first search picks it. (The content checks ask less, that the start is
+    in some opponent's list at all; one with a neutral area before it in the
+    list can stall on that area while the player sits idle.)"""
+    lists = discovery(sites, sides)
+    return [k for k in range(1, sides) if len(lists[k]) > 1 and lists[k][1] == 0]
+
+
+def hunters_wanted(level, sides):
+    """Opponents that must reach the player's start: none on the gentle
+    levels, then one, and two from five sides on, so an idle player falls
+    within four minutes even with the upgrades of a steady run."""
+    if level < GENTLE_LEVELS:
+        return 0
+    assert sides >= 3, "level %d: past the gentle levels every level needs an opponent that attacks" % (level + 1)
+    return 1 if sides < 5 else 2
+
+
 def place_areas(level, count, sides):
     """Area centres (exact to 0.01) in side order: the player's start, one per
     opponent, then the neutral areas. The first layout of the level's own
-    sequence whose discovery settles in time is taken, or a later one for
-    the levels of LAYOUT_SKIPS."""
-    skip = LAYOUT_SKIPS.get(level + 1, 0)
-    for attempt in range(100):
-        sites = layout(random.Random(7919 * (level + 1) + attempt), count, sides)
-        if settle_seconds([(float(x), float(y)) for x, y in sites], sides) <= SETTLE_SECONDS:
-            if skip == 0:
-                return sites
-            skip -= 1
-    raise RuntimeError("level %d: no layout settles its discovery in time" % level)
+    sequence whose discovery settles in time, and past the gentle levels lets
+    enough opponents reach the player, is taken."""
+    wanted = hunters_wanted(level, sides)
+    for attempt in range(400):
+        sites = layout(random.Random(7919 * (level + 1) + attempt), count, sides, wanted)
+        plain = [(float(x), float(y)) for x, y in sites]
+        if settle_seconds(plain, sides) <= SETTLE_SECONDS and len(hunters(plain, sides)) >= wanted:
+            return sites
+    raise RuntimeError("level %d: no layout settles its discovery in time with %d opponents reaching the player"
+                       % (level + 1, wanted))
 
 
-def layout(rng, count, sides):
+def layout(rng, count, sides, near):
     free = slots()
-    # The player starts in the bottom row; the opponents take the places
-    # farthest from everyone chosen so far; the neutral areas fill in
-    # between, nearest the player first so the early targets are close.
+    # The player starts in the bottom row. The first `near` opponents take
+    # places close enough that the player is among the areas their discovery
+    # finds; the others take the places farthest from everyone chosen so
+    # far; the neutral areas fill in between, nearest the player first so
+    # the early targets are close.
     bottom = [s for s in free if s[1] == SLOT_ROWS[0]]
     chosen = [bottom[pick(rng, len(bottom))]]
     free.remove(chosen[0])
-    for _ in range(sides - 1):
-        best = max(min(distance(s, c) for c in chosen) + rng.random() * 0.5 for s in free)
-        candidates = [s for s in free if min(distance(s, c) for c in chosen) + 0.5 >= best]
+    for k in range(1, sides):
+        if k <= near:
+            candidates = [s for s in free if distance(s, chosen[0]) <= HUNTER_REACH]
+        else:
+            best = max(min(distance(s, c) for c in chosen) + rng.random() * 0.5 for s in free)
+            candidates = [s for s in free if min(distance(s, c) for c in chosen) + 0.5 >= best]
         spot = candidates[pick(rng, len(candidates))]
         chosen.append(spot)
         free.remove(spot)
@@ -372,13 +424,15 @@ def build_level(m, level, overall):
             area["prefab"] = "OpponentArea"
             area["tag"] = "Side%d" % i
             entry = PALETTE[opponent_preview(i)]
-            icon, tint, ground_colour = OPPONENT_ICON, entry[3], entry[1]
+            icon, tint, ground_colour = OPPONENT_ICONS[(i - 1) % len(OPPONENT_ICONS)], entry[3], entry[1]
         else:
             area["prefab"] = "NeutralArea"
             icon, tint, ground_colour = NEUTRAL_ICON, "#ffffff", NEUTRAL_GROUND
         area["position"] = position
         if 0 < i < sides:
             area["components"] = [{"type": "SpawnSoldier", "PlayerIndex": i}]
+            if icon != OPPONENT_ICON:
+                area["components"].append({"type": "SpriteRenderer", "sprite": icon})
         area["overrides"] = [{"path": "Territory", "components": [ground]}]
         areas.append(area)
         # The marker prefab is a neutral area's; the others set their look.
@@ -414,10 +468,11 @@ def build_campaign():
     maps, records, summary = [], [], []
     plan = level_plan()
     for m in range(MAP_COUNT):
+        sprite, tint = background(m)
         children = [{
             "name": "Background",
-            "components": [{"type": "SpriteRenderer", "sprite": "map_background", "size": [64, 64],
-                            "color": BACKGROUNDS[m % len(BACKGROUNDS)], "sortingOrder": -100}],
+            "components": [{"type": "SpriteRenderer", "sprite": sprite, "size": [64, 64],
+                            "color": tint, "sortingOrder": -100}],
         }]
         views = []
         for mm, level, overall in plan:
@@ -496,7 +551,7 @@ def area_prefab(name, tag, layer, icon, tint, control, ground):
                  "color": "#1b1f2a", "sortingOrder": 20}]},
             {"name": "Points", "tag": "Points", "children": [
                 {"name": "Point%d" % k, "position": [x, y]} for k, (x, y) in enumerate(row)]},
-            {"name": "Full", "position": [0, 1.3], "components": [
+            {"name": "Full", "position": FULL_BADGE, "components": [
                 {"type": "Image", "enabled": False, "sprite": "full_marker", "worldSize": [1.0, 1.0],
                  "raycastTarget": False, "sortingOrder": 21}]},
             {"name": "RedCircle", "active": False, "components": [

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 
@@ -14,8 +15,48 @@ namespace engine {
 namespace {
 
 constexpr int FallbackRefreshRate = 60;
+// Where SDL cannot say what the display offers.
+constexpr SdlWindow::Size FallbackSize{540, 960};
+constexpr SdlWindow::Size SmallestSize{90, 160};
+// The icon's pixels: window managers scale it down for task bars.
+constexpr int IconPixels = 128;
+
+// The usable area of the first display (its bounds less panels and docks),
+// in the units window sizes are given in; an empty area when SDL cannot say.
+SDL_Rect UsableArea()
+{
+	SDL_Rect area{0, 0, 0, 0};
+	if(SDL_GetNumVideoDisplays() < 1)
+		return area;
+	if(SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0)
+		if(SDL_GetDisplayBounds(0, &area) != 0)
+			area = {0, 0, 0, 0};
+	return area;
+}
+
+// Room above the window for the window manager's title bar: the frame is
+// not known before the window is shown, and a scaled display has a taller
+// one, as it has a taller usable area.
+int TitleBarRoom(const SDL_Rect &area)
+{
+	return std::max(24, area.h / 20);
+}
 
 } // namespace
+
+SdlWindow::Size SdlWindow::FitPortrait(Size usable, int titleBar)
+{
+	int height = std::max(usable.height - std::max(titleBar, 0), 0);
+	int width = height * 9 / 16;
+	if(width > usable.width)
+	{
+		width = usable.width;
+		height = width * 16 / 9;
+	}
+	if(width < SmallestSize.width || height < SmallestSize.height)
+		return SmallestSize;
+	return {width, height};
+}
 
 SdlWindow::SdlWindow(const Settings &settings)
 	: video(std::make_unique<SdlSubsystem>(SDL_INIT_VIDEO | SDL_INIT_EVENTS))
@@ -27,12 +68,32 @@ SdlWindow::SdlWindow(const Settings &settings)
 	const char *asked = SDL_getenv("SDL_VIDEODRIVER");
 	Require((driver != "offscreen" && driver != "dummy") || (asked && driver == asked),
 		"cannot open a window: there is no display (SDL could only use its \"" + driver + "\" video driver)");
-	Require(settings.width > 0 && settings.height > 0, "cannot open a window: the size "
+	const bool fit = settings.width == 0 && settings.height == 0;
+	Require(fit || (settings.width > 0 && settings.height > 0), "cannot open a window: the size "
 		+ std::to_string(settings.width) + "x" + std::to_string(settings.height) + " has no area");
 
-	window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-		settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+	// Centred on the usable area, not the whole display: centring a window
+	// taller than the space between the panels put its top off screen.
+	const SDL_Rect area = UsableArea();
+	const int titleBar = TitleBarRoom(area);
+	Size size = fit ? FallbackSize : Size{settings.width, settings.height};
+	int x = SDL_WINDOWPOS_CENTERED;
+	int y = SDL_WINDOWPOS_CENTERED;
+	// A size that fits keeps SDL's centring.
+	if(area.w > 0 && area.h > 0 && (fit || size.width > area.w || size.height > area.h - titleBar))
+	{
+		size = FitPortrait({area.w, area.h}, titleBar);
+		x = area.x + std::max((area.w - size.width) / 2, 0);
+		y = area.y + titleBar + std::max((area.h - titleBar - size.height) / 2, 0);
+	}
+	// Hidden until the renderer exists: an OpenGL renderer recreates a window
+	// made without OpenGL, which would hide and show it again, and the game
+	// would take that for the player leaving and coming back.
+	window = SDL_CreateWindow(settings.title.c_str(), x, y, size.width, size.height,
+		SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
 	Require(window != nullptr, std::string("cannot open a window: ") + SDL_GetError());
+	if(!settings.icon.empty())
+		LoadIcon(settings.icon);
 
 	Uint32 vsync = settings.vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u;
 	renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
@@ -56,9 +117,10 @@ SdlWindow::SdlWindow(const Settings &settings)
 			? mode.refresh_rate : FallbackRefreshRate;
 		frameBudget = 1. / rate;
 	}
-	Log().info("window: {}x{} points, renderer {}, {}", settings.width, settings.height, info.name,
-		frameBudget > 0. ? "timed frames" : "vsync");
+	Log().info("window: {}x{} points in a usable area of {}x{}, renderer {}, {}", size.width, size.height, area.w, area.h,
+		info.name, frameBudget > 0. ? "timed frames" : "vsync");
 	painter = std::make_unique<SdlPainter>(*renderer, settings.draw);
+	SDL_ShowWindow(window);
 }
 
 SdlWindow::SdlWindow()
@@ -126,9 +188,51 @@ void SdlWindow::Close(World &world)
 	if(closed)
 		return;
 	closed = true;
-	// The game stores when the player left on focus loss; a close is a leave.
-	world.SendApplicationFocus(false);
+	// The game stores when the player left on focus loss; a close is a
+	// leave, unless the window was already away and the leave is stored.
+	if(!away)
+		world.SendApplicationFocus(false);
 	world.SendApplicationQuit();
+}
+
+void SdlWindow::SetAway(World &world, bool isAway)
+{
+	// Minimising sends both hidden and minimised, restoring shown and
+	// restored: the game hears one change.
+	if(isAway == away || closed)
+		return;
+	Log().debug("window {}", isAway ? "hidden or minimised: away" : "shown again: back");
+	away = isAway;
+	world.SendApplicationFocus(!isAway);
+}
+
+SdlWindow::Size SdlWindow::CurrentSize() const
+{
+	Size size;
+	SDL_GetWindowSize(window, &size.width, &size.height);
+	return size;
+}
+
+bool SdlWindow::Maximized() const
+{
+	return (SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void SdlWindow::LoadIcon(const std::filesystem::path &icon)
+{
+	SDL_RWops *source = SDL_RWFromFile(icon.string().c_str(), "rb");
+	SDL_Surface *surface = nullptr;
+	if(source)
+		surface = icon.extension() == ".svg" ? IMG_LoadSizedSVG_RW(source, IconPixels, IconPixels) : IMG_Load_RW(source, 0);
+	if(source)
+		SDL_RWclose(source);
+	if(!surface)
+	{
+		Log().warn("window icon {}: cannot be read ({}); the window has none", icon.string(), IMG_GetError());
+		return;
+	}
+	SDL_SetWindowIcon(window, surface);
+	SDL_FreeSurface(surface);
 }
 
 void SdlWindow::UpdateView()
@@ -171,10 +275,21 @@ void SdlWindow::Handle(const SDL_Event &event, World &world, Input &input)
 			Close(world);
 			break;
 		case SDL_WINDOWEVENT:
-			if(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-				world.SendApplicationFocus(true);
-			else if(event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-				world.SendApplicationFocus(false);
+			// Keyboard focus moving to another window is not being away: the
+			// game stays in view and earns nothing offline.
+			// X11 reports a new window hidden before it first shows it: that is
+			// no absence.
+			if(event.window.event == SDL_WINDOWEVENT_HIDDEN || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+			{
+				if(shown)
+					SetAway(world, true);
+			}
+			else if(event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED
+				|| event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+			{
+				shown = true;
+				SetAway(world, false);
+			}
 			else if(event.window.event == SDL_WINDOWEVENT_CLOSE)
 				Close(world);
 			else if(event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -243,6 +358,16 @@ void SdlWindow::Handle(const SDL_Event &event, World &world, Input &input)
 			bool back = code == SDLK_ESCAPE || code == SDLK_AC_BACK;
 			if(!back && code != SDLK_l)
 				break;
+			if(back && event.type == SDL_KEYDOWN && backHandler && backHandler())
+			{
+				backTaken = true;
+				break;
+			}
+			if(back && event.type == SDL_KEYUP && backTaken)
+			{
+				backTaken = false;
+				break;
+			}
 			Key key = back ? Key::Back : Key::DevL;
 			if(event.type == SDL_KEYDOWN)
 				input.KeyDown(key);

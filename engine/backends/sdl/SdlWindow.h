@@ -3,10 +3,13 @@
 // DEPENDENCIES: SDL2 with a video driver (X11, Wayland...), SDL2_image,
 // SDL2_ttf, engine_input, engine_render.
 //
-// The desktop window: a resizable, high-DPI aware portrait window (540 x 960
-// points by default) with the game's 9:16 view letterboxed inside whatever
-// shape it is given, the loop that runs a world in it, and the translation
-// of the window's events into the engine's input.
+// The desktop window: a resizable, high-DPI aware portrait window with the
+// game's 9:16 view letterboxed inside whatever shape it is given, the loop
+// that runs a world in it, and the translation of the window's events into
+// the engine's input. Without a size of its own it opens at the largest
+// 9:16 size that fits the display's usable area (panels and docks left
+// out), in the units the display uses for windows, so a scaled display gets
+// a window as large on the desk as an unscaled one.
 //
 //   engine::SdlWindow window({.draw = {.content = "content"}});
 //   window.Attach(world);                  // Screen service: the view
@@ -16,9 +19,13 @@
 // Input: the left mouse button and touch are the one pointer (the first
 // finger down owns it until it lifts; a mouse hovers, a finger does not). A
 // press in a bar is ignored; a drag that leaves the view follows its edge.
-// Escape (and Android's back) is Key::Back, L is Key::DevL. Focus changes go
-// to world.SendApplicationFocus; closing the window sends focus lost, then
-// SendApplicationQuit, and ends the loop.
+// Escape (and Android's back) is Key::Back, unless the back handler takes
+// it; L is Key::DevL. The application is away while the window is hidden
+// or minimised, not when another window has the keyboard: hiding and
+// minimising send world.SendApplicationFocus(false), showing and restoring
+// (true), each once per change. The browser build's page hides and shows
+// through the same events. Closing the window sends focus lost (unless
+// already away), then SendApplicationQuit, and ends the loop.
 //
 // Pacing: frames are presented at the display's refresh rate (vsync, or a
 // timed wait where the renderer cannot sync), and each world step gets the
@@ -48,9 +55,14 @@ class SdlWindow {
 public:
 	struct Settings {
 		std::string title = "Marchlands";
-		/// Window points; the drawable may have more pixels on a high-DPI screen.
-		int width = 540;
-		int height = 960;
+		/// Window points; the drawable may have more pixels on a high-DPI
+		/// screen. 0 x 0 fits the display (FitPortrait); a size larger than
+		/// the usable area is fitted too.
+		int width = 0;
+		int height = 0;
+		/// The window's icon (an SVG or PNG through SDL_image); none when
+		/// empty. An icon that cannot be read is logged, not fatal.
+		std::filesystem::path icon;
 		SdlDrawSettings draw;
 		bool vsync = true;
 	};
@@ -58,7 +70,7 @@ public:
 	/// Opens the window. GameError "cannot open a window: ..." with SDL's
 	/// reason when there is no display or no renderer.
 	explicit SdlWindow(const Settings &settings);
-	/// The default window: 540 x 960, art from ./content.
+	/// The default window: fitted to the display, art from ./content.
 	SdlWindow();
 	~SdlWindow();
 	SdlWindow(const SdlWindow &) = delete;
@@ -93,8 +105,29 @@ public:
 	/// Window points (mouse coordinates) to screen pixels of the view.
 	Vec2 ToView(Vec2 windowPoints) const;
 
+	struct Size {
+		int width = 0;
+		int height = 0;
+		bool operator==(const Size &) const = default;
+	};
+	/// The largest 9:16 window whose frame fits a usable area of that many
+	/// points: titleBar points are left above it for the window manager's
+	/// frame. At least 90 x 160.
+	static Size FitPortrait(Size usable, int titleBar);
+	/// The window's size in points now.
+	Size CurrentSize() const;
+	/// Maximised or full screen: a size the player did not drag to.
+	bool Maximized() const;
+	/// Called on Escape or back before the game sees the key; returning
+	/// true takes the key (press and release) away from the game.
+	void SetBackHandler(std::function<bool()> handler) { backHandler = std::move(handler); }
+	/// Whether the application counts as away (hidden or minimised).
+	bool Away() const { return away; }
+
 private:
 	void Handle(const SDL_Event &event, World &world, Input &input);
+	void SetAway(World &world, bool isAway);
+	void LoadIcon(const std::filesystem::path &icon);
 	/// Output pixels per window point, both ways.
 	Vec2 PixelsPerPoint() const;
 	void Pace(std::uint64_t frameStart) const;
@@ -106,7 +139,13 @@ private:
 	// Seconds per frame when the renderer does not wait for vsync; 0 when it does.
 	double frameBudget = 0.;
 	bool closed = false;
+	bool away = false;
+	// Whether the window has been on screen yet.
+	bool shown = false;
 	bool mouseDown = false;
+	// A back press the handler took: its release is not the game's either.
+	bool backTaken = false;
+	std::function<bool()> backHandler;
 	// The finger that owns the pointer; -1 for none.
 	std::int64_t finger = -1;
 };

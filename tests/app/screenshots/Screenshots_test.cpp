@@ -1,7 +1,9 @@
 // The real program under Xvfb: the main menu, a match with soldiers on the
-// march, the win panel and the shop, each checked for what the player must
-// see there.
+// march, a late level, the win panel, the rescue panel and the shop, each
+// checked for what the player must see there; and the window's size.
 #include "Checks.h"
+
+#include <set>
 
 namespace shots {
 
@@ -32,6 +34,17 @@ std::vector<engine::Vec2> AreaCentres(const DumpScene &scene)
 	return centres;
 }
 
+// The current level's playable view: the one whose LevelManager is shown.
+int CurrentLevel(const DumpScene &scene)
+{
+	for(int i = 0; i < scene.Count(); ++i)
+		if(scene.Component(i, "LevelManager") && scene.At(i).json->at("activeInHierarchy").get<bool>())
+			return i;
+	throw std::runtime_error("the dump has no current level");
+}
+
+const std::string PlayButton = "0.5 click Canvas/MainMenu/BottomPanel/PlayBtn\n";
+
 } // namespace
 
 TEST_F(ShotTest, MainMenuShowsTheMapTheUpgradesAndThePlayersArea)
@@ -40,11 +53,50 @@ TEST_F(ShotTest, MainMenuShowsTheMapTheUpgradesAndThePlayersArea)
 	const DumpScene &scene = *shot.scene;
 	ASSERT_FALSE(Flow(scene).at("IsGameStart").get<bool>()) << shot.Where();
 	ASSERT_TRUE(scene.Drawn(scene.Only("Canvas/MainMenu/BottomPanel/PlayBtn"), "Image")) << shot.Where();
+	// Opening the window is no return from an absence.
+	EXPECT_FALSE(scene.At(scene.Only("Canvas/OfflinePanel")).json->at("activeInHierarchy").get<bool>()) << shot.Where();
 
 	EXPECT_TRUE(LabelDrawn(shot, scene.Only("Canvas/MainMenu/BottomPanel/PlayBtn/Label")));
 	EXPECT_GE(ExpectLabelsDrawn(shot, "Canvas/MainMenu") + ExpectLabelsDrawn(shot, "Canvas/LevelBadge"), 10);
 	EXPECT_GE(ExpectPlainImagesShown(shot, "Canvas/MainMenu"), 6);
 	ExpectPlayerTerritory(shot);
+
+	// The title: the logo beside the play button, clear of it.
+	int logo = scene.Only("Canvas/MainMenu/BottomPanel/Logo");
+	ASSERT_TRUE(scene.Drawn(logo, "Image")) << shot.Where();
+	EXPECT_EQ(scene.Fields(logo, "Image").at("sprite"), "logo");
+	engine::Rect logoRect = scene.Bounds(logo, "Image");
+	for(const char *neighbour : {"Canvas/MainMenu/BottomPanel/PlayBtn", "Canvas/MainMenu/BottomPanel/GiftBarParent/GiftIcon",
+			"Canvas/MainMenu/BottomPanel/Upgrades/StartUnitsBtn"})
+	{
+		engine::Rect other = scene.Bounds(scene.Only(neighbour), "Image");
+		EXPECT_FALSE(other.min.x < logoRect.max.x && logoRect.min.x < other.max.x && other.min.y < logoRect.max.y
+			&& logoRect.min.y < other.max.y) << neighbour << " covers the logo " << shot.Where();
+	}
+
+	// A fresh profile on a 1280 x 1024 screen: the largest 9:16 window that
+	// fits, not a fixed 540 x 960, and no size remembered for it.
+	EXPECT_EQ(shot.picture->Width(), 547) << shot.Where();
+	EXPECT_EQ(shot.picture->Height(), 973) << shot.Where();
+	EXPECT_EQ(shot.windowFile, "") << "a fitted size is not the player's choice";
+}
+
+TEST_F(ShotTest, TheWindowOpensAtTheSizeThePlayerLeftIt)
+{
+	windowFileBefore = "450 800\n";
+	ASSERT_NO_FATAL_FAILURE(Take({"remembered-size", "", 1., {}}));
+	EXPECT_EQ(shot.picture->Width(), 450) << shot.Where();
+	EXPECT_EQ(shot.picture->Height(), 800) << shot.Where();
+	EXPECT_EQ(shot.windowFile, "450 800");
+}
+
+TEST_F(ShotTest, ADamagedWindowSizeIsNamedAndKept)
+{
+	windowFileBefore = "wide and tall\n";
+	ASSERT_NO_FATAL_FAILURE(Take({"damaged-size", "", 1., {}}));
+	EXPECT_EQ(shot.picture->Height(), 973) << "fitted instead " << shot.Where();
+	EXPECT_NE(shot.output.find("window.txt: expected \"width height\""), std::string::npos) << shot.output;
+	EXPECT_EQ(shot.windowFile, "wide and tall") << "nothing stored is lost";
 }
 
 TEST_F(ShotTest, MatchShowsTheBarsAndThePlayersSoldiersOnTheMarch)
@@ -108,6 +160,72 @@ TEST_F(ShotTest, WinPanelAfterTakingTheOpponentsArea)
 	EXPECT_TRUE(LabelDrawn(shot, scene.Only("Canvas/YouWon/LevelEarnCoinAmountTMP")));
 	EXPECT_TRUE(LabelDrawn(shot, scene.Only("Canvas/YouWon/NoThanks_Btn/Label")));
 	EXPECT_GE(ExpectLabelsDrawn(shot, "Canvas/YouWon"), 5);
+}
+
+TEST_F(ShotTest, LateLevelHasItsChaptersLookAndOpponentsOfTheirOwn)
+{
+	// Level 90, the player in orange: a colour the opponents could draw.
+	ASSERT_NO_FATAL_FAILURE(Take({"late-level", PlayButton, 4.,
+		{{"AllLevels", 90}, {"LevelIndex", 25}, {"MapIndex", 0}, {"PlayerColor", 4}}}));
+	const DumpScene &scene = *shot.scene;
+	ASSERT_TRUE(Flow(scene).at("IsGameStart").get<bool>()) << shot.Where();
+	const std::string level = scene.At(CurrentLevel(scene)).path;
+	ASSERT_EQ(level, "Maps/Map25/Level0") << shot.Where();
+
+	int background = scene.Only("Maps/Map25/Background");
+	EXPECT_TRUE(scene.Drawn(background, "SpriteRenderer"));
+	EXPECT_EQ(scene.Fields(background, "SpriteRenderer").at("sprite"), "map_background_6") << "the last chapter's land";
+
+	// Seven bars, the player's first; no opponent in the player's colour.
+	PlayerColours player = PaletteEntry(scene, 4);
+	std::vector<int> bars;
+	for(int object : scene.Under("Canvas/InGamePanel/TopBar/TotalSoldierBar"))
+		if(scene.Drawn(object, "Image"))
+			bars.push_back(object);
+	ASSERT_EQ(bars.size(), 7u) << shot.Where();
+	EXPECT_TRUE(SameColour(ColorOf(scene.Fields(bars[0], "Image").at("color")), player.bar)) << shot.Where();
+	for(std::size_t i = 1; i < bars.size(); ++i)
+	{
+		EXPECT_FALSE(SameColour(ColorOf(scene.Fields(bars[i], "Image").at("color")), player.bar)) << "bar " << i;
+		EXPECT_TRUE(ShowsColour(shot, bars[i], "Image", .6, Over::Counted));
+	}
+
+	// Every opponent side has its own keep.
+	std::set<std::string> keeps;
+	int opponents = 0;
+	for(int object : scene.Under(level))
+		if(scene.Component(object, "Enemy"))
+		{
+			++opponents;
+			keeps.insert(scene.Fields(object, "SpriteRenderer").at("sprite").get<std::string>());
+			EXPECT_TRUE(scene.Drawn(object, "SpriteRenderer")) << scene.At(object).path;
+		}
+	EXPECT_EQ(opponents, 6) << shot.Where();
+	EXPECT_EQ(keeps.size(), 6u) << shot.Where();
+	EXPECT_GE(ExpectLabelsDrawn(shot, level), 13) << "every area's count";
+}
+
+TEST_F(ShotTest, RescuePanelAfterAnIdlePlayerFalls)
+{
+	// Level 31 with nothing bought: its two nearest opponents take the idle
+	// player's only area at about 16 s; the rescue panel shows from 18 s
+	// to 24 s, when its timer gives up.
+	ASSERT_NO_FATAL_FAILURE(Take({"rescue-panel", PlayButton, 21.,
+		{{"AllLevels", 31}, {"LevelIndex", 8}, {"MapIndex", 2}}}));
+	const DumpScene &scene = *shot.scene;
+	ASSERT_TRUE(Flow(scene).at("fail").get<bool>()) << "the idle player has lost " << shot.Where();
+	ASSERT_TRUE(scene.Drawn(scene.Only("Canvas/FailPanel/RescueBtn"), "Image")) << shot.Where();
+
+	// The title stands above the rival markers, whole.
+	int title = scene.Only("Canvas/FailPanel/Title");
+	EXPECT_TRUE(LabelDrawn(shot, title));
+	engine::Rect titleRect = scene.Bounds(title, "Text");
+	for(const engine::Rect &over : scene.DrawnOver(title, "Text"))
+		EXPECT_FALSE(over.min.x < titleRect.max.x && titleRect.min.x < over.max.x && over.min.y < titleRect.max.y
+			&& titleRect.min.y < over.max.y) << "something drawn over DEFEATED " << shot.Where();
+	EXPECT_TRUE(LabelDrawn(shot, scene.Only("Canvas/FailPanel/RescueBtn/Label")));
+	EXPECT_TRUE(LabelDrawn(shot, scene.Only("Canvas/FailPanel/Hint")));
+	EXPECT_FALSE(scene.Under("Canvas/FailPanel/Rivals").size() <= 1) << "the rival areas are marked";
 }
 
 TEST_F(ShotTest, ShopShowsItsTabsAndThePlayersColours)

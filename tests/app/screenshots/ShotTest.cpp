@@ -73,6 +73,9 @@ void ShotTest::Take(const ShotPlan &plan)
 		for(const auto &[key, value] : plan.profile)
 			store.SetInt(key, value);
 	}
+	const std::filesystem::path windowFile = dir / "window.txt";
+	if(!windowFileBefore.empty())
+		std::ofstream(windowFile) << windowFileBefore;
 	dump = dir / "dump.json";
 	std::filesystem::create_directories(MARCH_SHOTS);
 	shot.png = std::filesystem::path(MARCH_SHOTS) / (plan.name + ".png");
@@ -90,6 +93,9 @@ void ShotTest::Take(const ShotPlan &plan)
 		command += " --input " + Quoted(input.string());
 	}
 	auto [exitCode, output] = RunCommand(command);
+	shot.output = output;
+	if(std::ifstream stored{windowFile})
+		std::getline(stored, shot.windowFile);
 	ASSERT_EQ(exitCode, 0) << command << "\n" << output;
 	ASSERT_TRUE(std::filesystem::exists(shot.png)) << command << "\n" << output;
 	std::cout << "screenshot " << plan.name << ": " << shot.png.string() << "\n";

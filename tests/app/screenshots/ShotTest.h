@@ -22,6 +22,11 @@ struct Shot {
 	std::filesystem::path png;
 	std::unique_ptr<Picture> picture;
 	std::unique_ptr<DumpScene> scene;
+	/// What the program printed (standard output and error).
+	std::string output;
+	/// The window size file beside the profile after the run; empty when
+	/// there is none.
+	std::string windowFile;
 
 	/// For check messages: where to look.
 	std::string Where() const { return "(screenshot: " + png.string() + ")"; }
@@ -46,6 +51,9 @@ protected:
 	void Take(const ShotPlan &plan);
 
 	Shot shot;
+	/// Written beside the profile before the run as the remembered window
+	/// size; none when empty.
+	std::string windowFileBefore;
 
 private:
 	std::filesystem::path dir;

@@ -113,6 +113,14 @@ protected:
 		Push(event);
 	}
 
+	void WindowEvent(Uint8 what)
+	{
+		SDL_Event event{};
+		event.type = SDL_WINDOWEVENT;
+		event.window.event = what;
+		Push(event);
+	}
+
 	// Feeds what is queued and runs one frame, so the input latches it.
 	void Frame()
 	{
@@ -233,6 +241,106 @@ TEST_F(SdlWindowTest, RunStepsRealTimeUntilTheFrameHookStops)
 	EXPECT_GT(last, 0.);
 	EXPECT_GT(world.GetTime().unscaledTime, 0.);
 	EXPECT_EQ(Ending(2), (std::vector<std::string>{"blur", "quit"})) << "stopping counts as closing";
+}
+
+TEST_F(SdlWindowTest, AwayIsHiddenOrMinimisedNotAnotherWindowsFocus)
+{
+	WindowEvent(SDL_WINDOWEVENT_SHOWN);
+	Frame();
+	journal.clear();
+	// Another window taking the keyboard, and getting it back, is no absence.
+	WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+	WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+	Frame();
+	EXPECT_TRUE(journal.empty());
+	EXPECT_FALSE(window->Away());
+
+	// Minimising sends hidden and minimised; restoring shown and restored:
+	// one change each way.
+	WindowEvent(SDL_WINDOWEVENT_HIDDEN);
+	WindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+	Frame();
+	EXPECT_EQ(journal, (std::vector<std::string>{"blur"}));
+	EXPECT_TRUE(window->Away());
+	WindowEvent(SDL_WINDOWEVENT_SHOWN);
+	WindowEvent(SDL_WINDOWEVENT_RESTORED);
+	Frame();
+	EXPECT_EQ(journal, (std::vector<std::string>{"blur", "focus"}));
+
+	// Closed while minimised: the absence began when it was minimised.
+	WindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+	Frame();
+	window->Close(world);
+	EXPECT_EQ(journal, (std::vector<std::string>{"blur", "focus", "blur", "quit"}));
+}
+
+TEST_F(SdlWindowTest, TheBackHandlerCanTakeEscapeFromTheGame)
+{
+	bool take = true;
+	int asked = 0;
+	window->SetBackHandler([&] {
+		++asked;
+		return take;
+	});
+	Key(SDL_KEYDOWN, SDLK_ESCAPE);
+	Frame();
+	EXPECT_FALSE(input.KeyPressed(engine::Key::Back));
+	Key(SDL_KEYUP, SDLK_ESCAPE);
+	Frame();
+	EXPECT_FALSE(input.KeyReleased(engine::Key::Back)) << "the release of a taken press is taken too";
+
+	take = false;
+	Key(SDL_KEYDOWN, SDLK_ESCAPE);
+	Frame();
+	EXPECT_TRUE(input.KeyPressed(engine::Key::Back));
+	Key(SDL_KEYUP, SDLK_ESCAPE);
+	Frame();
+	EXPECT_TRUE(input.KeyReleased(engine::Key::Back));
+	// L is never the handler's.
+	Key(SDL_KEYDOWN, SDLK_l);
+	Frame();
+	EXPECT_TRUE(input.KeyPressed(engine::Key::DevL));
+	EXPECT_EQ(asked, 2);
+}
+
+TEST(SdlWindowFit, LargestPortraitInsideTheUsableArea)
+{
+	struct Case {
+		SdlWindow::Size usable;
+		int titleBar;
+		SdlWindow::Size expected;
+	};
+	const Case cases[] = {
+		// A laptop with a panel: the height decides.
+		{{1366, 738}, 36, {394, 702}},
+		// A scaled 4K desk: as large on the desk, in the display's units.
+		{{3840, 2100}, 105, {1122, 1995}},
+		// A wide usable area that is short: still the height.
+		{{1280, 1024}, 51, {547, 973}},
+		// A narrow one: the width decides.
+		{{400, 1400}, 40, {400, 711}},
+		// No room at all: the smallest window, not a negative one.
+		{{50, 60}, 24, {90, 160}},
+	};
+	for(const Case &c : cases)
+		EXPECT_EQ(SdlWindow::FitPortrait(c.usable, c.titleBar), c.expected)
+			<< c.usable.width << "x" << c.usable.height;
+}
+
+TEST(SdlWindowFit, WithoutASizeTheWindowFitsTheDisplay)
+{
+	if(!HasDisplay())
+		GTEST_SKIP() << "no display; ctest runs this under xvfb-run";
+	SdlWindow::Settings settings;
+	sdl_test::TempFolder content;
+	settings.draw.content = content.Path();
+	SdlWindow window(settings);
+	SDL_Rect usable{};
+	ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+	SdlWindow::Size size = window.CurrentSize();
+	EXPECT_EQ(size, SdlWindow::FitPortrait({usable.w, usable.h}, std::max(24, usable.h / 20)));
+	EXPECT_LE(size.height, usable.h);
+	EXPECT_GT(size.height, usable.h * 9 / 10) << "the largest that fits";
 }
 
 TEST(SdlWindowWithoutDisplay, OpeningFailsWithAClearMessage)

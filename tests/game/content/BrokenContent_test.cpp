@@ -149,6 +149,33 @@ const Breakage Breakages[] = {
 			Write(content / "campaign/colors.json", colours);
 		},
 		"campaign/map_27.json: Maps/Map27/Level3: 6 opponents but the palette offers only 5 opponent colours"},
+	{"PaletteWithoutAColourToSpare",
+		[](const fs::path &content) {
+			// Six opponents and six colours: one of them would be the player's.
+			nlohmann::json colours = Read(content / "campaign/colors.json");
+			auto &palette = colours["root"]["components"][0]["mapColors"];
+			palette.erase(palette.begin() + 10, palette.end());
+			Write(content / "campaign/colors.json", colours);
+		},
+		"campaign/map_27.json: Maps/Map27/Level3: 6 opponents but the palette offers only 6 opponent colours, one of"
+		" which may be the player's"},
+	{"LateLevelWithTwoSides",
+		[](const fs::path &content) {
+			nlohmann::json map = Read(content / "campaign/map_01.json");
+			auto &players = Child(map["root"], "Level0")["components"][0]["Players"];
+			players.erase(players.begin() + 2, players.end());
+			Write(content / "campaign/map_01.json", map);
+		},
+		"campaign/map_01.json: Maps/Map01/Level0: level 4 has 2 sides: an opponent's discovery finds only itself"},
+	{"NoOpponentReachesThePlayer",
+		[](const fs::path &content) {
+			// The opponent next to the player moves to the far corner; the
+			// other one finds a neutral area first.
+			nlohmann::json map = Read(content / "campaign/map_00.json");
+			Child(Child(map["root"], "Level2"), "Opponent1")["position"] = {-3.3, 5.6};
+			Write(content / "campaign/map_00.json", map);
+		},
+		"campaign/map_00.json: Maps/Map00/Level2: no opponent's discovery reaches the player's starting area"},
 	{"SoldierWithoutTag",
 		[](const fs::path &content) {
 			ReplaceText(content / "prefabs/soldier.json", "\"tag\": \"Soldier\", ", "");

@@ -44,7 +44,8 @@ TEST(LevelSetup, OpponentsDrawDistinctEntriesFromThreeToEight)
 				opponents.push_back(&scene.Opponent(Tags[i], {-4.f + 1.6f * static_cast<float>(i), 6.f}, Tags[i], i + 1,
 					10, false));
 		});
-		// The player's own choice does not leave the pool.
+		// With as many opponents as colours the player's own choice stays in
+		// the pool: every opponent still gets a colour.
 		scene.harness.Store().SetInt("PlayerColor", 5);
 		scene.Settle();
 
@@ -71,6 +72,68 @@ TEST(LevelSetup, OpponentsDrawDistinctEntriesFromThreeToEight)
 		draws.insert(entries);
 	}
 	EXPECT_GT(draws.size(), 1u) << "the draw follows the seed";
+}
+
+TEST(LevelSetup, NoOpponentWearsThePlayersColour)
+{
+	// Five opponents and a pool of six: the player's colour is the one left
+	// over on every seed, whichever pool colour the player wears.
+	for(int colour : {3, 5, 8})
+		for(std::uint64_t seed = 1; seed <= 6; ++seed)
+		{
+			BattleScene scene(fixture::Settings(1.f / 60.f, seed));
+			std::vector<SpawnSoldier *> opponents;
+			scene.Load([&] {
+				scene.Player("P", {0.f, -8.f}, 5);
+				for(int i = 0; i < 5; ++i)
+					opponents.push_back(&scene.Opponent(Tags[i], {-4.f + 2.f * static_cast<float>(i), 6.f}, Tags[i],
+						i + 1, 10, false));
+			});
+			scene.harness.Store().SetInt("PlayerColor", colour);
+			scene.Settle();
+			std::set<int> entries;
+			for(const SpawnSoldier *area : opponents)
+				entries.insert(EntryOf(*area));
+			EXPECT_EQ(entries.size(), 5u) << "colour " << colour << " seed " << seed;
+			EXPECT_EQ(entries.count(colour), 0u) << "colour " << colour << " seed " << seed;
+			EXPECT_EQ(entries.count(-1), 0u) << "colour " << colour << " seed " << seed;
+		}
+}
+
+TEST(LevelSetup, AColourBoughtInTheShopSendsItsWearerToAnother)
+{
+	for(std::uint64_t seed = 1; seed <= 4; ++seed)
+	{
+		BattleScene scene(fixture::Settings(1.f / 60.f, seed));
+		SpawnSoldier *red = nullptr;
+		SpawnSoldier *blue = nullptr;
+		scene.Load([&] {
+			scene.Player("P", {0.f, -8.f}, 5);
+			red = &scene.Opponent("R", {-3.f, 6.f}, "Red", 1, 10, false);
+			blue = &scene.Opponent("B", {3.f, 6.f}, "Blue", 2, 10, false);
+		});
+		scene.harness.Store().SetInt("PlayerColor", 0);
+		scene.Settle();
+		const int worn = EntryOf(*red);
+		const int kept = EntryOf(*blue);
+		ASSERT_GE(worn, 3) << "seed " << seed;
+
+		// The player takes red's colour, then goes back to blue: red moves
+		// off it once, blue never moves.
+		scene.harness.Store().SetInt("PlayerColor", worn);
+		(*scene.level).MyPlayerIconAndColorChange();
+		const int moved = EntryOf(*red);
+		EXPECT_NE(moved, worn) << "seed " << seed;
+		EXPECT_NE(moved, kept) << "seed " << seed;
+		EXPECT_GE(moved, 3) << "seed " << seed;
+		EXPECT_EQ(red->Owner().Get<engine::SpriteRenderer>().color, fixture::PaletteEntry(moved).IconColor);
+		EXPECT_EQ(EntryOf(*blue), kept) << "seed " << seed;
+
+		scene.harness.Store().SetInt("PlayerColor", 0);
+		(*scene.level).MyPlayerIconAndColorChange();
+		EXPECT_EQ(EntryOf(*red), moved) << "seed " << seed;
+		EXPECT_EQ(EntryOf(*blue), kept) << "seed " << seed;
+	}
 }
 
 TEST(LevelSetup, MatchStartRegistersTheSidesInPlayersOrder)
@@ -156,10 +219,12 @@ TEST(LevelSetup, TheShopRefreshRepaintsOnlyTheFirstEntry)
 	const engine::Color otherBefore = (*other->Map).FirstColor;
 	const engine::Color redBefore = (*red->Map).FirstColor;
 
-	scene.harness.Store().SetInt("PlayerColor", 7);
+	// A colour no opponent can wear: one that an opponent wears moves it
+	// (AColourBoughtInTheShopSendsItsWearerToAnother).
+	scene.harness.Store().SetInt("PlayerColor", 2);
 	scene.harness.Store().SetInt("PlayerIcon", 2);
 	(*scene.level).MyPlayerIconAndColorChange();
-	EXPECT_EQ((*first->Map).FirstColor, fixture::PaletteEntry(7).LightColor);
+	EXPECT_EQ((*first->Map).FirstColor, fixture::PaletteEntry(2).LightColor);
 	EXPECT_EQ(first->Owner().Get<engine::SpriteRenderer>().sprite, "player2");
 	EXPECT_EQ((*other->Map).FirstColor, otherBefore);
 	EXPECT_EQ(other->Owner().Get<engine::SpriteRenderer>().sprite, "player0");
