@@ -14,6 +14,7 @@
 // fighter ignores them by side, as before groups; the bare side always
 // filters.
 #include "bench/BareTriggers.h"
+#include "bench/SideBySide.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
@@ -21,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -257,33 +257,16 @@ void FightingCrowd(benchmark::State &state)
 	}
 	engineSide.kills = reference.kills = 0;
 
-	using Clock = std::chrono::steady_clock;
-	Clock::duration engineTime{}, referenceTime{};
-	std::int64_t steps = 0;
-	for(auto _ : state)
-	{
-		const auto t0 = Clock::now();
-		engineSide.Step();
-		const auto t1 = Clock::now();
-		reference.Step();
-		const auto t2 = Clock::now();
-		engineTime += t1 - t0;
-		referenceTime += t2 - t1;
-		++steps;
-	}
+	const bench::SideBySide times = bench::TimeSideBySide(state, [&] { engineSide.Step(); }, [&] { reference.Step(); });
 	if(engineSide.kills != reference.kills || engineSide.physics.Shapes() != static_cast<std::size_t>(soldiers))
 	{
 		state.SkipWithError("the engine and the reference disagree on the fights");
 		return;
 	}
-	const double engineMs = std::chrono::duration<double, std::milli>(engineTime).count() / static_cast<double>(steps);
-	const double referenceMs = std::chrono::duration<double, std::milli>(referenceTime).count() / static_cast<double>(steps);
-	state.counters["engine_ms"] = engineMs;
-	state.counters["reference_ms"] = referenceMs;
-	state.counters["ratio"] = engineMs / referenceMs;
-	state.counters["engine_ns_per_soldier"] = engineMs * 1e6 / soldiers;
-	state.counters["reference_ns_per_soldier"] = referenceMs * 1e6 / soldiers;
-	state.counters["kills_per_step"] = static_cast<double>(reference.kills) / static_cast<double>(steps);
+	bench::ReportSideBySide(state, times);
+	state.counters["engine_ns_per_soldier"] = times.engineMs * 1e6 / soldiers;
+	state.counters["reference_ns_per_soldier"] = times.referenceMs * 1e6 / soldiers;
+	state.counters["kills_per_step"] = static_cast<double>(reference.kills) / static_cast<double>(times.steps);
 	state.counters["pairs"] = static_cast<double>(engineSide.physics.PairCount());
 }
 BENCHMARK(FightingCrowd)

@@ -5,13 +5,13 @@
 // they must find the same number of enters; the counters give ms per fixed
 // step for each and their ratio.
 #include "bench/BareTriggers.h"
+#include "bench/SideBySide.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -176,20 +176,7 @@ void CrossingStreams(benchmark::State &state)
 	EnterCounter::enters = 0;
 	reference.triggers.ResetEnters();
 
-	using Clock = std::chrono::steady_clock;
-	Clock::duration engineTime{}, referenceTime{};
-	std::int64_t steps = 0;
-	for(auto _ : state)
-	{
-		const auto t0 = Clock::now();
-		engineSide.Step();
-		const auto t1 = Clock::now();
-		reference.Step();
-		const auto t2 = Clock::now();
-		engineTime += t1 - t0;
-		referenceTime += t2 - t1;
-		++steps;
-	}
+	const bench::SideBySide times = bench::TimeSideBySide(state, [&] { engineSide.Step(); }, [&] { reference.Step(); });
 	// Identical inputs and arithmetic: the same enters (each heard by both
 	// objects of the pair), or the run is void.
 	if(EnterCounter::enters != 2 * reference.triggers.Enters())
@@ -197,13 +184,9 @@ void CrossingStreams(benchmark::State &state)
 		state.SkipWithError("the engine and the reference disagree on the enters");
 		return;
 	}
-	const double engineMs = std::chrono::duration<double, std::milli>(engineTime).count() / static_cast<double>(steps);
-	const double referenceMs = std::chrono::duration<double, std::milli>(referenceTime).count() / static_cast<double>(steps);
-	state.counters["engine_ms"] = engineMs;
-	state.counters["reference_ms"] = referenceMs;
-	state.counters["ratio"] = engineMs / referenceMs;
+	bench::ReportSideBySide(state, times);
 	state.counters["pairs"] = static_cast<double>(engineSide.physics.PairCount());
-	state.counters["enters_per_step"] = static_cast<double>(reference.triggers.Enters()) / static_cast<double>(steps);
+	state.counters["enters_per_step"] = static_cast<double>(reference.triggers.Enters()) / static_cast<double>(times.steps);
 	state.counters["cell"] = engineSide.physics.CellSize();
 }
 BENCHMARK(CrossingStreams)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
