@@ -10,10 +10,16 @@ if [[ ! -f $site/marchlands.wasm ]]; then
   echo "browser tests: no bundle in $site; build it with scripts/web-build.sh" >&2
   exit 1
 fi
+as_root=()
+[[ $(id -u) -ne 0 ]] && as_root=(sudo)
+install() {
+  "${as_root[@]}" apt-get update -qq && DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "$@"
+}
+if ! command -v npm >/dev/null; then
+  install nodejs npm >&2
+fi
 if [[ ! -x /usr/bin/chromium ]]; then
-  as_root=()
-  [[ $(id -u) -ne 0 ]] && as_root=(sudo)
-  if ! { "${as_root[@]}" apt-get update -qq && DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq chromium; } >&2; then
+  if ! install chromium >&2; then
     echo "browser tests SKIPPED: Chromium cannot be installed on this machine"
     exit 0
   fi
