@@ -106,7 +106,7 @@ bool DesktopPublisher::CallActivity(const std::string &method)
 		ShowVideo(method);
 		return true;
 	}
-	Log().info("publisher: \"{}\" (a screen hook or a page; nothing to show on the desktop)", method);
+	Log().info("publisher: \"{}\" (a screen hook or a page; the stand-in has nothing to show for it)", method);
 	return true;
 }
 
