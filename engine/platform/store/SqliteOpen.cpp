@@ -34,6 +34,18 @@ std::optional<std::filesystem::path> SqliteStore::DefaultProfilePath()
 	return std::nullopt;
 }
 
+std::string SqliteStore::OpenReadWrite()
+{
+	sqlite3 *opened = nullptr;
+	const int result = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+	// SQLite hands back a handle even when opening fails, to carry the message.
+	database.reset(opened);
+	if(result != SQLITE_OK)
+		return sqlite3_errmsg(opened);
+	sqlite3_busy_timeout(opened, openWaitMilliseconds);
+	return {};
+}
+
 std::string SqliteStore::Open()
 {
 	std::error_code folderError;
@@ -43,13 +55,9 @@ std::string SqliteStore::Open()
 		return "cannot create its folder: " + folderError.message();
 	LetOwnerWriteSideFiles(path);
 
-	sqlite3 *opened = nullptr;
-	const int result = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-	// SQLite hands back a handle even when opening fails, to carry the message.
-	database.reset(opened);
-	if(result != SQLITE_OK)
-		return sqlite3_errmsg(opened);
-	sqlite3_busy_timeout(opened, openWaitMilliseconds);
+	if(std::string why = OpenReadWrite(); !why.empty())
+		return why;
+	sqlite3 *opened = database.get();
 
 	// Everything is read and checked before anything is written, so a file
 	// that turns out not to be our database, or a damaged one, is never
@@ -131,12 +139,8 @@ std::string SqliteStore::StartAfresh(const std::string &damage)
 	if(damagedCopy.empty())
 		return "it is damaged (" + damage + ") and " + why;
 
-	sqlite3 *opened = nullptr;
-	const int result = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-	database.reset(opened);
-	if(result != SQLITE_OK)
-		return sqlite3_errmsg(opened);
-	sqlite3_busy_timeout(opened, openWaitMilliseconds);
+	if(why = OpenReadWrite(); !why.empty())
+		return why;
 	if(why = PrepareForWriting(); !why.empty())
 		return why;
 

@@ -108,6 +108,8 @@ private:
 
 	// Each returns an empty string on success, else why the file is unusable.
 	std::string Open();
+	// Opens the file read-write, creating it, with the wait for a lock set.
+	std::string OpenReadWrite();
 	// Reads the profile through a connection that cannot write anything,
 	// not even a file beside it; replaces the first connection.
 	std::string ReadOnly();
