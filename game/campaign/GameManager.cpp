@@ -6,6 +6,8 @@
 #include "game/battle/SpawnSoldier.h"
 #include "game/control/LevelManager.h"
 #include "game/control/MyArea.h"
+#include "game/control/SelectArea.h"
+#include "game/control/UIAnimation.h"
 #include "game/data/GameData.h"
 #include "game/data/Palette.h"
 #include "game/data/Profile.h"
@@ -16,8 +18,10 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -153,29 +157,100 @@ void GameManager::SelectMap()
 		PaintWonLevel(map.Passive(level));
 		engine::Log().debug("map {}: level {} painted as won", LevelIndex, level);
 	}
+	// Levels ahead show the player's starting areas as the player will meet
+	// them: in the colours and icon chosen in the shop, not the authored blue.
+	for(int level = MapIndex + 1; level < map.LevelCount(); ++level)
+		PaintPlayerStart(map.Passive(level), map.Playable(level));
 	map.Playable(MapIndex).SetActive(true);
 	map.Passive(MapIndex).SetActive(false);
 	engine::Log().debug("map {}: level {} is playable", LevelIndex, MapIndex);
+	if(countLabels.empty())
+	{
+		labelCloseSize = map.CameraSize(MapIndex);
+		CollectCountLabels(map.Playable(MapIndex));
+		SizeCountLabels();
+	}
 
 	UIManager::Get().GiftBar(map.LevelCount(), MapIndex);
 	Invoke("SelectRedCircle", 1.f);
 }
 
-void GameManager::PaintWonLevel(const engine::GameObject &passive) const
+GameManager::PlayerLook GameManager::StoredPlayerLook() const
 {
 	const GameData &keys = GameData::Get();
 	const engine::KeyValueStore &store = Profile(*this);
 	const ColorManager &colors = ColorManager::Get();
 	// Both looked up before any marker changes, so a bad index paints nothing.
-	const std::string &icon = colors.PlayerIcon(StoredIndex(store, keys.PlayerIcon, colors.PlayerIconSprite.size()));
-	const MapColors &entry = colors.Entry(StoredIndex(store, keys.PlayerColor, colors.mapColors.size()));
+	return {colors.PlayerIcon(StoredIndex(store, keys.PlayerIcon, colors.PlayerIconSprite.size())),
+		colors.Entry(StoredIndex(store, keys.PlayerColor, colors.mapColors.size()))};
+}
+
+void GameManager::Paint(const engine::GameObject &marker, const PlayerLook &look)
+{
+	engine::SpriteRenderer &icon = Renderer(marker);
+	engine::SpriteRenderer &ground = Renderer(marker.Child(0));
+	icon.sprite = look.icon;
+	ground.color = look.colors.LightColor;
+	icon.color = look.colors.IconColor;
+}
+
+void GameManager::CollectCountLabels(const engine::GameObject &playable)
+{
+	for(const auto &area : playable.Children())
+	{
+		// The label an area writes its count into: its first shown text.
+		engine::Text *text = area->TryGetInChildren<engine::Text>();
+		if(!text || &text->Owner() == area.get())
+			continue;
+		engine::GameObject &label = text->Owner();
+		countLabels.push_back({label, label.LocalScale()});
+	}
+}
+
+float GameManager::CountLabelScale(float orthographicSize) const
+{
+	if(!(firstFieldView > labelCloseSize) || !std::isfinite(orthographicSize))
+		return 1.f;
+	float towardOverview = std::clamp((orthographicSize - labelCloseSize) / (firstFieldView - labelCloseSize), 0.f, 1.f);
+	return 1.f + (PreviewLabelScale - 1.f) * towardOverview;
+}
+
+void GameManager::SizeCountLabels()
+{
+	const engine::Camera *view = camera.Get();
+	if(!view || countLabels.empty())
+		return;
+	const float k = CountLabelScale(view->orthographicSize);
+	for(const CountLabel &label : countLabels)
+		if(engine::GameObject *object = label.object.Get())
+			// Grown about its centre: downwards only, a label low on the map
+			// would slip under the menu's bottom panel.
+			object->SetLocalScale({label.scale.x * k, label.scale.y * k, label.scale.z});
+}
+
+void GameManager::LateUpdate()
+{
+	// After the tweens of the frame, so the labels match the camera drawn.
+	SizeCountLabels();
+}
+
+void GameManager::PaintWonLevel(const engine::GameObject &passive) const
+{
+	const PlayerLook look = StoredPlayerLook();
+	for(const auto &child : passive.Children())
+		Paint(*child, look);
+}
+
+void GameManager::PaintPlayerStart(const engine::GameObject &passive, const engine::GameObject &playable) const
+{
+	// A marker stands for the area of the same name in the level's playable
+	// view; the player's starting areas are those with a selection component.
+	const PlayerLook look = StoredPlayerLook();
 	for(const auto &child : passive.Children())
 	{
-		engine::SpriteRenderer &marker = Renderer(*child);
-		engine::SpriteRenderer &ground = Renderer(child->Child(0));
-		marker.sprite = icon;
-		ground.color = entry.LightColor;
-		marker.color = entry.IconColor;
+		const engine::GameObject *area = playable.Find(child->Name());
+		if(area && area->TryGet<SelectArea>())
+			Paint(*child, look);
 	}
 }
 
@@ -229,6 +304,9 @@ void GameManager::ZoomOut(std::function<void()> done)
 	// match on the way out; the size starts from where the camera is, which
 	// after a finished zoom is the close view's.
 	tweens.Kill(object);
+	// The finger points at the close view's areas: it would float loose over
+	// the moving map.
+	LeaveTutorial();
 	tweens.Move(object, {CamFirstPos, object.Position().z}, ZoomOutSeconds);
 	engine::Ref<engine::Camera> view = cam;
 	tweens.Value(object, cam.orthographicSize, firstFieldView, ZoomOutSeconds, [view](float size) {
@@ -247,8 +325,16 @@ void GameManager::YouWonTheGame()
 	ZoomOut([] { UIManager::Get().YouWonPanelActive(); });
 }
 
+void GameManager::LeaveTutorial()
+{
+	if(UIAnimation *tutorial = UIAnimation::Instante.Get())
+		tutorial->DestroyFinger();
+}
+
 void GameManager::GameFail()
 {
+	// An idle player's finger would go on gliding under the finish sequence.
+	LeaveTutorial();
 	Map &map = CurrentMap();
 	int owned = 0;
 	for(const auto &entry : map.Level(MapIndex).Players)

@@ -11,6 +11,7 @@
 // the scene, and the match flow (UIManager) reads the indices it has read.
 
 #include "game/campaign/Map.h"
+#include "game/data/Palette.h"
 
 #include "engine/core/Describe.h"
 #include "engine/render/Camera.h"
@@ -50,6 +51,12 @@ public:
 	static constexpr float ZoomOutSeconds = .7f;
 	/// How far the passive views fade while a match is played.
 	static constexpr float MatchMarkerAlpha = .4f;
+	/// How much larger the current level's count labels are in the map
+	/// overview than in the close view: at the overview's distance they
+	/// would be a few pixels tall. Between the two they follow the camera.
+	static constexpr float PreviewLabelScale = 2.4f;
+	/// The count labels' scale for a camera of that orthographic size.
+	float CountLabelScale(float orthographicSize) const;
 
 	/// The current map and level; GameError when the indices are outside
 	/// the scene's lists.
@@ -71,17 +78,43 @@ public:
 protected:
 	void Awake() override;
 	void Start() override;
+	void LateUpdate() override;
 
 private:
 	void TakeCamera();
 	engine::Camera &Cam() const;
 	/// A level-in-map index the current map can show.
 	int ReadLevelInMap(const Map &map) const;
+	/// The player's icon and palette entry as the profile holds them.
+	struct PlayerLook {
+		const std::string &icon;
+		const MapColors &colors;
+	};
+	PlayerLook StoredPlayerLook() const;
+	static void Paint(const engine::GameObject &marker, const PlayerLook &look);
 	void PaintWonLevel(const engine::GameObject &passive) const;
+	/// Paints the markers of the player's starting areas of a level not yet
+	/// played.
+	void PaintPlayerStart(const engine::GameObject &passive, const engine::GameObject &playable) const;
+	/// Removes the tutorial finger, which only means something in the close
+	/// view of a running match.
+	static void LeaveTutorial();
 	/// Back to the overview, then done.
 	void ZoomOut(std::function<void()> done);
 	/// Where the finish sequence of a lost level takes over.
 	void OpenFinishSequence(int ownedAreas, const Map &map);
 
+	/// The count labels of the current level's areas as authored, so that
+	/// they can be sized for the camera and come back to their own size.
+	struct CountLabel {
+		engine::Ref<engine::GameObject> object;
+		engine::Vec3 scale;
+	};
+	void CollectCountLabels(const engine::GameObject &playable);
+	void SizeCountLabels();
+
 	bool cameraTaken = false;
+	std::vector<CountLabel> countLabels;
+	/// The close view's size of the level whose labels are collected.
+	float labelCloseSize = 0.f;
 };

@@ -664,7 +664,9 @@ def title(word, cx, top, s, fill, outline=6, depth=6):
 # --- UI and effects -----------------------------------------------------------
 
 def ui_finger():
-    return [outlined([
+    # Drawn pointing up, then turned to point down: the hand then stays above
+    # the area it points at, clear of the area's count below it.
+    return [g([outlined([
         rect(104, 204, 92, 44, 10, fill=SLEEVE),
         rect(104, 204, 92, 14, fill=W),
         rect(84, 104, 112, 108, 36, fill=SKIN),
@@ -676,7 +678,7 @@ def ui_finger():
         rect(93, 24, 20, 24, 8, fill=NAIL, stroke="none"),
         path(P().M(62, 150).Q(60, 132, 80, 134).L(128, 150).Q(142, 158, 132, 174).L(80, 172)
              .Q(62, 168, 62, 150).Z(), fill=SKIN),
-    ], 6)]
+    ], 6)], transform="rotate(180 128 128)")]
 
 
 def ui_ring():
