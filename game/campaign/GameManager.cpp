@@ -243,15 +243,14 @@ void GameManager::PaintWonLevel(const engine::GameObject &passive) const
 
 void GameManager::PaintPlayerStart(const engine::GameObject &passive, const engine::GameObject &playable) const
 {
-	// A marker stands for the area of the same name in the level's playable
-	// view; the player's starting areas are those with a selection component.
+	// The markers stand for the playable view's areas in the same order; a
+	// level not yet played has not started, so its areas are still its first
+	// children. The player's starting areas are those with a selection.
 	const PlayerLook look = StoredPlayerLook();
-	for(const auto &child : passive.Children())
-	{
-		const engine::GameObject *area = playable.Find(child->Name());
-		if(area && area->TryGet<SelectArea>())
-			Paint(*child, look);
-	}
+	const std::size_t count = std::min(passive.ChildCount(), playable.ChildCount());
+	for(std::size_t i = 0; i < count; ++i)
+		if(playable.Child(i).TryGet<SelectArea>())
+			Paint(passive.Child(i), look);
 }
 
 void GameManager::SelectRedCircle()

@@ -210,6 +210,18 @@ TEST(GameFinishAnim, WithoutARescueTheLossPanelFollowsEightSecondsAfterTheFailPa
 	EXPECT_EQ(finish.scene.Object("TimerBar").Get<engine::Image>().fillAmount, 0.f);
 }
 
+TEST(GameFinishAnim, TheIdlePlayersTutorialFingerLeavesWithTheLoss)
+{
+	FinishScene finish;
+	finish.Open();
+	finish.PlayAndSettle();
+	ASSERT_NE(UIAnimation::Instante->_finger.Get(), nullptr) << "nothing was sent, so the finger still glides";
+	ASSERT_NO_FATAL_FAILURE(finish.LoseWith({&finish.Area(0)}));
+	EXPECT_EQ(UIAnimation::Instante->_finger.Get(), nullptr) << "not gliding under the finish sequence";
+	finish.scene.harness.Step();
+	EXPECT_TRUE(finish.scene.Object("Fingers").Children().empty());
+}
+
 TEST(GameFinishAnim, TheRescueTurnsTheThreeMarkedRivalsAndDropsThirtyFiveOnEach)
 {
 	FinishScene finish;

@@ -1,7 +1,9 @@
 // The world map: which map and level the profile selects (and what it does
-// with indices the campaign does not have), the painting of won levels, the
-// camera's overview, zoom and close view, the fading at match start, the
-// red circles handed to the drag, and the shop's repaint.
+// with indices the campaign does not have), the painting of won levels and
+// of the player's start on levels ahead, the camera's overview, zoom and
+// close view with the count labels sized for it, the finger leaving with
+// the zoom out, the fading at match start, the red circles handed to the
+// drag, and the shop's repaint.
 #include "tests/game/flow/CampaignScene.h"
 
 #include "engine/core/Log.h"
@@ -76,10 +78,13 @@ TEST_P(Selection, ShowsTheStoredLevelWithTheWonOnesPainted)
 		EXPECT_EQ(passive.ActiveSelf(), !current) << "level " << level;
 		for(const auto &marker : passive.Children())
 		{
+			// Won levels are the player's throughout; on levels ahead only the
+			// player's starting area is, in the look chosen in the shop.
 			bool won = level < c.level;
-			EXPECT_EQ(MarkerArt(*marker).sprite, won ? "player2" : "marker") << marker->Path();
-			EXPECT_EQ(MarkerArt(*marker).color, won ? entry.IconColor : White) << marker->Path();
-			EXPECT_EQ(GroundArt(*marker).color, won ? entry.LightColor : White) << marker->Path();
+			bool players = won || (level > c.level && marker->Name() == "Marker Player");
+			EXPECT_EQ(MarkerArt(*marker).sprite, players ? "player2" : "marker") << marker->Path();
+			EXPECT_EQ(MarkerArt(*marker).color, players ? entry.IconColor : White) << marker->Path();
+			EXPECT_EQ(GroundArt(*marker).color, players ? entry.LightColor : White) << marker->Path();
 		}
 	}
 
@@ -211,6 +216,89 @@ TEST(WorldMap, ShopRepaintsTheWonLevelsAndTheStartingArea)
 	EXPECT_EQ(scene.Area(0).Owner().Get<engine::SpriteRenderer>().sprite, "player1");
 	scene.harness.RunFor(1.1f);
 	EXPECT_EQ(MyArea::Get().emptyAreas.size(), 3u) << "the red circles are collected again after each selection";
+}
+
+TEST(WorldMap, ShopRepaintsThePlayersStartOnTheLevelsAhead)
+{
+	CampaignScene scene;
+	scene.store.SetInt("LevelIndex", 1);
+	scene.store.SetInt("MapIndex", 1);
+	scene.Open();
+	scene.harness.ClickButton("ShopBtn");
+	scene.store.SetInt("PlayerIcon", 1);
+	scene.store.SetInt("PlayerColor", 3);
+	scene.harness.ClickButton("ShopCloseBtn");
+
+	const MapColors entry = flowtest::PaletteEntry(3);
+	for(int level = 2; level < 4; ++level)
+	{
+		engine::GameObject &passive = scene.Map().CurrentMap().Passive(level);
+		ASSERT_GT(passive.ChildCount(), 1u);
+		engine::GameObject &start = passive.Child(0);
+		EXPECT_EQ(MarkerArt(start).sprite, "player1") << start.Path();
+		EXPECT_EQ(MarkerArt(start).color, entry.IconColor) << start.Path();
+		EXPECT_EQ(GroundArt(start).color, entry.LightColor) << start.Path();
+		for(std::size_t i = 1; i < passive.ChildCount(); ++i)
+		{
+			EXPECT_EQ(MarkerArt(passive.Child(i)).sprite, "marker") << "an opponent's marker " << passive.Child(i).Path();
+			EXPECT_EQ(GroundArt(passive.Child(i)).color, White) << passive.Child(i).Path();
+		}
+	}
+}
+
+TEST(WorldMap, CountLabelsAreLargeInTheOverviewAndTheirOwnSizeUpClose)
+{
+	CampaignScene scene({{LevelPlan{1, 1}, LevelPlan{}, LevelPlan{}}});
+	scene.Open();
+	scene.harness.Step();
+	// The player's, the opponent's and the neutral area's labels.
+	std::vector<engine::GameObject *> labels{&scene.Area(0).Owner().Child(2), &scene.Area(1).Owner().Child(2),
+		&scene.Neutral(0).Child(2)};
+	const float overview = GameManager::PreviewLabelScale;
+	for(engine::GameObject *label : labels)
+	{
+		EXPECT_FLOAT_EQ(label->LocalScale().x, overview) << label->Path();
+		EXPECT_FLOAT_EQ(label->LocalScale().y, overview) << label->Path();
+		EXPECT_FLOAT_EQ(label->LocalScale().z, 1.f) << label->Path();
+	}
+	engine::Camera &camera = scene.Cam();
+	EXPECT_FLOAT_EQ(scene.Map().CountLabelScale(.5f * (CampaignScene::OverviewSize + CampaignScene::CloseSize)),
+		.5f * (1.f + overview));
+	EXPECT_FLOAT_EQ(scene.Map().CountLabelScale(CampaignScene::CloseSize / 2.f), 1.f) << "never below its own size";
+
+	scene.harness.ClickButton("PlayBtn");
+	scene.harness.RunFor(1.f);
+	float during = labels[0]->LocalScale().x;
+	EXPECT_GT(during, 1.f);
+	EXPECT_LT(during, overview);
+	EXPECT_NEAR(during, scene.Map().CountLabelScale(camera.orthographicSize), 1e-4f) << "it follows the camera";
+
+	ASSERT_TRUE(scene.harness.RunUntil([&] { return scene.Ui().IsGameStart; }, 120));
+	scene.harness.Step();
+	for(engine::GameObject *label : labels)
+		EXPECT_FLOAT_EQ(label->LocalScale().x, 1.f) << "the match's own size " << label->Path();
+
+	// Most of the way out to the menu, which reloads the scene when there.
+	scene.harness.ClickButton("PauseBtn");
+	scene.harness.ClickButton("MenuBtn");
+	scene.harness.RunFor(.6f);
+	EXPECT_GT(labels[0]->LocalScale().x, 2.f) << "growing again on the way out";
+	EXPECT_NEAR(labels[0]->LocalScale().x, scene.Map().CountLabelScale(camera.orthographicSize), 1e-4f);
+}
+
+TEST(WorldMap, TheFingerLeavesWhenTheCameraLeavesTheMatch)
+{
+	CampaignScene scene;
+	scene.Open();
+	scene.PlayToMatch();
+	scene.harness.Step();
+	ASSERT_NE(UIAnimation::Instante->_finger.Get(), nullptr) << "the tutorial is shown at the match start";
+
+	scene.harness.ClickButton("PauseBtn");
+	scene.harness.ClickButton("MenuBtn");
+	EXPECT_EQ(UIAnimation::Instante->_finger.Get(), nullptr) << "gone as the zoom out begins";
+	scene.harness.Step();
+	EXPECT_TRUE(scene.Object("Fingers").Children().empty()) << "and destroyed";
 }
 
 TEST(WorldMap, PreviousMapCloseShowsThePreviousLevelAsWon)
