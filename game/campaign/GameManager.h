@@ -54,7 +54,7 @@ public:
 	/// How much larger the current level's count labels are in the map
 	/// overview than in the close view: at the overview's distance they
 	/// would be a few pixels tall. Between the two they follow the camera.
-	static constexpr float PreviewLabelScale = 2.4f;
+	static constexpr float PreviewLabelScale = 2.8f;
 	/// The count labels' scale for a camera of that orthographic size.
 	float CountLabelScale(float orthographicSize) const;
 

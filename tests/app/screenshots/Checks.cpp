@@ -97,7 +97,8 @@ PlayerColours PaletteEntry(const DumpScene &scene, int index)
 		if(scene.Component(i, "ColorManager"))
 		{
 			const nlohmann::json &entry = scene.Fields(i, "ColorManager").at("mapColors").at(index);
-			return {ColorOf(entry.at("LightColor")), ColorOf(entry.at("DarkColor")), ColorOf(entry.at("BarColor"))};
+			return {ColorOf(entry.at("LightColor")), ColorOf(entry.at("DarkColor")), ColorOf(entry.at("BarColor")),
+				ColorOf(entry.at("IconColor"))};
 		}
 	throw std::runtime_error("the dump has no ColorManager");
 }
@@ -122,6 +123,92 @@ bool SameColour(engine::Color a, engine::Color b)
 	if(ink.Share() > MaxInkShare)
 		return ::testing::AssertionFailure() << "a fill, not letters: " << seen;
 	return ::testing::AssertionSuccess() << seen;
+}
+
+int InkHeight(const Shot &shot, int object)
+{
+	const DumpScene &scene = *shot.scene;
+	const Picture &picture = *shot.picture;
+	engine::Rgba8 ink = ToPixel(ColorOf(scene.Fields(object, "Text").at("color")));
+	engine::Vec2 middle = scene.WorldToPixels(Vec2Of(scene.At(object).json->at("position")));
+	if(scene.OnCanvas(object))
+		middle = scene.Bounds(object, "Text").Center();
+	// The letters of a count stand within a few pixels of its middle; wider,
+	// a row could reach the art beside the label.
+	const int half = 12;
+	const int cx = static_cast<int>(middle.x);
+	auto hasInk = [&](int y) {
+		if(y < 0 || y >= picture.Height())
+			return false;
+		for(int x = std::max(0, cx - half); x <= std::min(picture.Width() - 1, cx + half); ++x)
+		{
+			engine::Rgba8 p = picture.At(x, y);
+			if(std::abs(p.r - ink.r) <= Tolerance && std::abs(p.g - ink.g) <= Tolerance && std::abs(p.b - ink.b) <= Tolerance)
+				return true;
+		}
+		return false;
+	};
+	// Digits cross their middle row; a baseline may sit a few rows off it.
+	const int cy = static_cast<int>(middle.y);
+	int start = -1;
+	for(int offset = 0; offset <= 3 && start < 0; ++offset)
+		for(int y : {cy - offset, cy + offset})
+			if(start < 0 && hasInk(y))
+				start = y;
+	if(start < 0)
+		return 0;
+	int top = start;
+	while(hasInk(top - 1))
+		--top;
+	int bottom = start;
+	while(hasInk(bottom + 1))
+		++bottom;
+	return bottom - top + 1;
+}
+
+engine::Color CommonColour(const Picture &picture, engine::Rect rect)
+{
+	std::vector<engine::Rgba8> seen;
+	for(int y = std::max(0, static_cast<int>(rect.min.y)); y < std::min(picture.Height(), static_cast<int>(rect.max.y)); ++y)
+		for(int x = std::max(0, static_cast<int>(rect.min.x)); x < std::min(picture.Width(), static_cast<int>(rect.max.x)); ++x)
+			seen.push_back(picture.At(x, y));
+	if(seen.empty())
+		throw std::runtime_error("no pixels to take a colour from");
+	std::size_t best = 0;
+	int bestCount = -1;
+	for(std::size_t i = 0; i < seen.size(); i += std::max<std::size_t>(1, seen.size() / 64))
+	{
+		int count = 0;
+		for(const engine::Rgba8 &p : seen)
+			count += std::abs(p.r - seen[i].r) <= 8 && std::abs(p.g - seen[i].g) <= 8 && std::abs(p.b - seen[i].b) <= 8;
+		if(count > bestCount)
+		{
+			bestCount = count;
+			best = i;
+		}
+	}
+	return {seen[best].r / 255.f, seen[best].g / 255.f, seen[best].b / 255.f, 1.f};
+}
+
+double Contrast(engine::Color a, engine::Color b)
+{
+	auto luminance = [](engine::Color c) {
+		auto linear = [](float v) { return v <= .03928f ? v / 12.92 : std::pow((v + .055) / 1.055, 2.4); };
+		return .2126 * linear(c.r) + .7152 * linear(c.g) + .0722 * linear(c.b);
+	};
+	double la = luminance(a);
+	double lb = luminance(b);
+	return (std::max(la, lb) + .05) / (std::min(la, lb) + .05);
+}
+
+engine::Color Blend(engine::Color a, engine::Color b)
+{
+	return {engine::Lerp(b.r, a.r, a.a), engine::Lerp(b.g, a.g, a.a), engine::Lerp(b.b, a.b, a.a), 1.f};
+}
+
+bool Overlap(const engine::Rect &a, const engine::Rect &b)
+{
+	return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
 int ExpectLabelsDrawn(const Shot &shot, const std::string &path)

@@ -21,6 +21,7 @@ struct PlayerColours {
 	engine::Color light;
 	engine::Color dark;
 	engine::Color bar;
+	engine::Color icon;
 };
 PlayerColours PaletteEntry(const DumpScene &scene, int index);
 
@@ -32,6 +33,20 @@ bool SameColour(engine::Color a, engine::Color b);
 /// Every label with text drawn under that path and mostly on the
 /// screenshot; returns how many were checked.
 int ExpectLabelsDrawn(const Shot &shot, const std::string &path);
+
+/// How many pixel rows the label's letters span, counted from its middle
+/// row up and down while a row holds some of the text's colour: the height
+/// the player sees, whatever scale the label is drawn at.
+int InkHeight(const Shot &shot, int object);
+
+/// The colour most pixels of a rect are near: a fill seen between details.
+engine::Color CommonColour(const Picture &picture, engine::Rect rect);
+/// The luminance contrast of two colours, 1 (the same) to 21 (black on white).
+double Contrast(engine::Color a, engine::Color b);
+/// a drawn over b at a's alpha.
+engine::Color Blend(engine::Color a, engine::Color b);
+
+bool Overlap(const engine::Rect &a, const engine::Rect &b);
 
 /// What ShowsColour does with the pixels of things drawn over the component.
 enum class Over { Skipped, Counted };

@@ -86,6 +86,8 @@ void ShotTest::Take(const ShotPlan &plan)
 		+ Quoted(MARCH_PROGRAM) + " --content " + Quoted(MARCH_CONTENT) + " --seed 7 --log-level warn"
 		+ " --seconds " + std::to_string(plan.seconds) + " --screenshot " + Quoted(shot.png.string()) + " --dump "
 		+ Quoted(dump.string()) + " --profile " + Quoted(profile.string());
+	if(!arguments.empty())
+		command += " " + arguments;
 	if(!plan.input.empty())
 	{
 		std::filesystem::path input = dir / "input.txt";

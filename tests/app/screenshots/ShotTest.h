@@ -54,6 +54,8 @@ protected:
 	/// Written beside the profile before the run as the remembered window
 	/// size; none when empty.
 	std::string windowFileBefore;
+	/// More command-line options for the run, as the shell reads them.
+	std::string arguments;
 
 private:
 	std::filesystem::path dir;
