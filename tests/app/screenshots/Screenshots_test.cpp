@@ -45,6 +45,9 @@ int CurrentLevel(const DumpScene &scene)
 
 const std::string PlayButton = "0.5 click Canvas/MainMenu/BottomPanel/PlayBtn\n";
 
+// The red of the rival marker's ring art.
+constexpr engine::Color RingRed{232.f / 255.f, 65.f / 255.f, 60.f / 255.f, 1.f};
+
 } // namespace
 
 TEST_F(ShotTest, MainMenuShowsTheMapTheUpgradesAndThePlayersArea)
@@ -223,6 +226,14 @@ TEST_F(ShotTest, RescuePanelAfterAnIdlePlayerFalls)
 	for(const engine::Rect &over : scene.DrawnOver(title, "Text"))
 		EXPECT_FALSE(over.min.x < titleRect.max.x && titleRect.min.x < over.max.x && over.min.y < titleRect.max.y
 			&& titleRect.min.y < over.max.y) << "something drawn over DEFEATED " << shot.Where();
+	// A ring drawn before the title still breaks its letters where it passes
+	// behind them: none of the rings' red shows around them.
+	int behind = 0;
+	for(int ring : scene.Under("Canvas/FailPanel/Rivals"))
+		behind += scene.Drawn(ring, "Image") && Overlap(scene.Bounds(ring, "Image"), titleRect);
+	EXPECT_GE(behind, 1) << "no ring passes behind the title at this level " << shot.Where();
+	Tally red = shot.picture->CountNear({titleRect, {}, {}}, RingRed, Tolerance);
+	EXPECT_EQ(red.near, 0) << red.Describe() << " of the rival rings' red around the title " << shot.Where();
 	EXPECT_TRUE(LabelDrawn(shot, scene.Only("Canvas/FailPanel/RescueBtn/Label")));
 	EXPECT_TRUE(LabelDrawn(shot, scene.Only("Canvas/FailPanel/Hint")));
 	EXPECT_FALSE(scene.Under("Canvas/FailPanel/Rivals").size() <= 1) << "the rival areas are marked";
