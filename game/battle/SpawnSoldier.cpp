@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/platform/services/Vibration.h"
 #include "game/audio/SoundManager.h"
@@ -123,6 +124,8 @@ void SpawnSoldier::Start()
 	shake = Owner().TryGet<Shake>();
 	SoldierSprite = Icon().sprite;
 	MaxSoldierImg = Owner().TryGetInChildren<engine::Image>();
+	if(MaxSoldierImg)
+		FullMarkerHome = (*MaxSoldierImg).Owner().LocalPosition();
 	// The territory leaves the area so the area's squeeze does not squeeze
 	// it; it sits after the fixed-index children, so none of them shifts.
 	(*Map).Owner().SetParent(Owner().Parent(), true);
@@ -277,12 +280,44 @@ void SpawnSoldier::Update()
 			AttackSecond = false;
 		}
 	}
-	(*MaxSoldierImg).SetEnabled(SoldierCount >= MaxSoldierCount);
+	const bool full = SoldierCount >= MaxSoldierCount;
+	(*MaxSoldierImg).SetEnabled(full);
+	if(full)
+		KeepFullMarkerInSight();
 
 	const engine::Input *input = GetWorld().TryService<engine::Input>();
 	if(input && input->KeyPressed(engine::Key::DevL) && Owner().Layer() == BattleLayer::Opponent && !IsGameFinish)
 		if(Enemy *enemy = Carried<Enemy>(Owner()))
 			enemy->TargetEnemyFind();
+}
+
+void SpawnSoldier::KeepFullMarkerInSight()
+{
+	engine::GameObject &marker = (*MaxSoldierImg).Owner();
+	const UIManager *ui = UIManager::Instante.Get();
+	const engine::Camera *camera = engine::Camera::Main(GetWorld());
+	if(&marker == &Owner() || !ui || !camera)
+		return;
+	const engine::Rect field = ui->FieldInSight(*camera);
+	// The area's squeeze is left out: a marker on the edge of the field
+	// would flicker between two places with every hit.
+	const engine::Vec2 centre = Owner().Position().XY();
+	const engine::Vec3 size = marker.LocalScale();
+	const engine::Vec2 half = (*MaxSoldierImg).worldSize * .5f;
+	const engine::Vec2 extent{std::fabs(half.x * size.x), std::fabs(half.y * size.y)};
+	// The authored place first, then the one below it, then the other side.
+	for(engine::Vec2 mirror : {engine::Vec2{1.f, 1.f}, engine::Vec2{1.f, -1.f}, engine::Vec2{-1.f, 1.f}, engine::Vec2{-1.f, -1.f}})
+	{
+		const engine::Vec3 at{FullMarkerHome.x * mirror.x, FullMarkerHome.y * mirror.y, FullMarkerHome.z};
+		const engine::Vec2 middle = centre + at.XY();
+		if(middle.x - extent.x >= field.min.x && middle.x + extent.x <= field.max.x && middle.y - extent.y >= field.min.y
+			&& middle.y + extent.y <= field.max.y)
+		{
+			marker.SetLocalPosition(at);
+			return;
+		}
+	}
+	marker.SetLocalPosition(FullMarkerHome);
 }
 
 void SpawnSoldier::OnPointerOver()

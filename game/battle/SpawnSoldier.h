@@ -56,6 +56,10 @@ public:
 	engine::Ref<engine::Image> SliderBar;
 	/// The full marker, shown through its enabled flag.
 	engine::Ref<engine::Image> MaxSoldierImg;
+	/// Where the full marker stands beside the area as authored; it takes
+	/// the mirrored place below or on the other side when the top bar or the
+	/// screen's edge would hide it there.
+	engine::Vec3 FullMarkerHome;
 	/// The territory and the colours that apply to this area now.
 	engine::Ref<MapColor> Map;
 	float ColorChangeTime = 0.f;
@@ -152,6 +156,7 @@ protected:
 private:
 	TuningInputs Inputs() const;
 	void ShowCount();
+	void KeepFullMarkerInSight();
 	engine::SpriteRenderer &Icon() const;
 	engine::Text &FirstLabel() const;
 	void Launch(int point);

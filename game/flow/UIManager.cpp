@@ -65,6 +65,7 @@ void UIManager::Describe(engine::ClassBuilder<UIManager> &b)
 	// The match monitor.
 	b.Field("TotalSoldierBar", &UIManager::TotalSoldierBar)
 		.Field("BarImg", &UIManager::BarImg)
+		.Field("TopBar", &UIManager::TopBar)
 		.Field("PlayerCount", &UIManager::PlayerCount)
 		.Field("PlayersoldierCount", &UIManager::PlayersoldierCount)
 		.Field("PlayerSoldierCountPercent", &UIManager::PlayerSoldierCountPercent)
@@ -171,6 +172,19 @@ void UIManager::Start()
 		[&] { flow::Need(TotalCoinTMP, "UIManager's TotalCoinTMP").text = std::to_string(TotalCoinAmount); });
 	GetWorld().Guard(this, "refreshing the upgrade buttons", [&] { GetUpdateButtonsValue(); });
 	flow::Show(RestoreBtn, "UIManager's RestoreBtn", false);
+}
+
+engine::Rect UIManager::FieldInSight(const engine::Camera &camera) const
+{
+	engine::Rect field = camera.ViewRect();
+	const engine::UIRect *bar = TopBar.Get();
+	if(bar && bar->Owner().ActiveInHierarchy())
+	{
+		// Screen y grows downwards: the bar's lower edge is its rect's max.
+		const float edge = camera.ScreenToWorld({0.f, bar->ScreenRect().max.y}).y;
+		field.max.y = std::clamp(edge, field.min.y, field.max.y);
+	}
+	return field;
 }
 
 const std::vector<engine::Ref<engine::GameObject>> &UIManager::CurrentAreas() const

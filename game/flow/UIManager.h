@@ -18,6 +18,7 @@
 // cut short by a reload, so no animation or crash loses a coin.
 
 #include "engine/core/Describe.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/Text.h"
 #include "engine/render/UIRect.h"
@@ -76,6 +77,12 @@ public:
 	/// Scene data: the bars' container and the template bar.
 	engine::Ref<engine::GameObject> TotalSoldierBar;
 	engine::Ref<engine::GameObject> BarImg;
+	/// The match's top bar, which hides the map under it; none leaves the
+	/// whole view in sight.
+	engine::Ref<engine::UIRect> TopBar;
+	/// The world the camera shows and the top bar, while shown, leaves
+	/// uncovered.
+	engine::Rect FieldInSight(const engine::Camera &camera) const;
 
 	// Panels and objects of the result flow.
 	engine::Ref<engine::GameObject> MainMenu;

@@ -1,8 +1,9 @@
 // What must stay readable: the counts on the menu's map and in a match,
 // the player's own count under the tutorial finger, the counts under
-// arriving soldiers, the locked items of the shop and the settings panel
-// with and without the publisher's controls; and the player's colour on the
-// levels still ahead.
+// arriving soldiers, the full markers by the top bar and the screen's
+// edge, the locked items of the shop and the settings panel with and
+// without the publisher's controls; and the player's colour on the levels
+// still ahead.
 #include "Checks.h"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ constexpr const char *AttackScript = "0.5 click Canvas/MainMenu/BottomPanel/Play
 // On the 973 pixel tall window of a 1280 x 1024 screen; a count in a match
 // is about 17.
 constexpr int LegibleInk = 11;
+
+// The fill of the full marker's art.
+constexpr engine::Color MarkerOrange{1.f, 154.f / 255.f, 31.f / 255.f, 1.f};
 
 // The dark outline of the tinted art, which no tint changes.
 constexpr engine::Color ArtOutline{27.f / 255.f, 31.f / 255.f, 42.f / 255.f, 1.f};
@@ -175,6 +179,32 @@ TEST_F(ShotTest, CountLabelsDrawOverArrivingSoldiers)
 		}
 	}
 	EXPECT_GE(crossed, 1) << "no soldier stood under a count at this moment " << shot.Where();
+}
+
+TEST_F(ShotTest, FullMarkersStandClearOfTheTopBarAndTheScreensEdge)
+{
+	// Eighty start units fill the player's and the opponent's keeps from the
+	// start; the opponent's stands in the top right corner.
+	ASSERT_NO_FATAL_FAILURE(Take({"full-markers", PlayButton, 4., {{"SUCount", 80}}}));
+	const DumpScene &scene = *shot.scene;
+	const engine::Rect bar = scene.Bounds(scene.Only("Canvas/InGamePanel/TopBar"), "Image");
+	ASSERT_TRUE(scene.Drawn(scene.Only("Canvas/InGamePanel/TopBar"), "Image")) << shot.Where();
+	int shown = 0;
+	for(int object : scene.Under(scene.At(CurrentLevel(scene)).path))
+	{
+		if(!scene.Drawn(object, "Image") || scene.Fields(object, "Image").at("sprite") != "full_marker")
+			continue;
+		++shown;
+		const std::string &path = scene.At(object).path;
+		const engine::Rect r = scene.Bounds(object, "Image");
+		EXPECT_GE(r.min.x, 0.f) << path << " " << shot.Where();
+		EXPECT_LE(r.max.x, static_cast<float>(shot.picture->Width())) << path << " " << shot.Where();
+		EXPECT_GE(r.min.y, bar.max.y) << path << " under the top bar " << shot.Where();
+		EXPECT_LE(r.max.y, static_cast<float>(shot.picture->Height())) << path << " " << shot.Where();
+		Tally orange = shot.picture->CountNear({r, {}, {}}, MarkerOrange, Tolerance);
+		EXPECT_GE(orange.Share(), .06) << path << ": " << orange.Describe() << " of its orange " << shot.Where();
+	}
+	EXPECT_EQ(shown, 2) << shot.Where();
 }
 
 TEST_F(ShotTest, LockedShopItemsReadClearlyAndShowTheirLock)

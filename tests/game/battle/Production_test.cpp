@@ -1,9 +1,10 @@
 // An owned area: its start values, production up to the cap, the full
-// marker, and what a second GetVeriable does.
+// marker and where it stands in sight, and what a second GetVeriable does.
 #include "tests/game/fixtures/BattleScene.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using fixture::BattleScene;
@@ -99,6 +100,70 @@ TEST(Production, StopsAtTheCapAndLosingSoldiersDoesNotRestartIt)
 	EXPECT_EQ(area.SoldierCount, 45) << "production ended for good at the cap";
 	EXPECT_FALSE(area.enumerator.Running());
 }
+
+namespace {
+
+// The camera at the origin sees 5.625 x 10 world units each way on the
+// 1080 x 1920 screen; the top bar's 290 pixels hide the view above y 6.98.
+struct MarkerCase {
+	const char *name;
+	fixture::Vec2 area;
+	bool barShown;
+	fixture::Vec2 marker;
+};
+
+class FullMarker : public ::testing::TestWithParam<MarkerCase> {};
+
+} // namespace
+
+TEST_P(FullMarker, StandsWhereNeitherTheTopBarNorTheScreensEdgeHidesIt)
+{
+	const MarkerCase &c = GetParam();
+	BattleScene scene;
+	SpawnSoldier *area = nullptr;
+	engine::GameObject *bar = nullptr;
+	scene.Load([&] {
+		area = &scene.Player("A", c.area, 0);
+		scene.Opponent("O", {0.f, -8.f}, "Red", 1, 10, false);
+		// The prefab's place: beside the count's top right.
+		BattleScene::Child(*area, 4).SetLocalPosition({1.f, .3f, 0.f});
+		bar = &scene.world.CreateObject("TopBar", scene.world.Find("Canvas"));
+		auto &rect = bar->AddComponent<engine::UIRect>();
+		rect.anchorMin = {0.f, 1.f};
+		rect.anchorMax = {1.f, 1.f};
+		rect.sizeDelta = {0.f, 290.f};
+		rect.pivot = {.5f, 1.f};
+		(*scene.ui).TopBar = &rect;
+		bar->SetActive(c.barShown);
+	});
+	scene.Settle();
+	area->MaxSoldierCount = 50;
+	BattleScene::SetGarrison(*area, 50);
+	scene.Settle();
+
+	engine::GameObject &marker = BattleScene::Child(*area, 4);
+	ASSERT_TRUE(marker.Get<engine::Image>().Enabled());
+	EXPECT_EQ(marker.LocalPosition().XY(), c.marker);
+	const engine::Rect field = (*scene.ui).FieldInSight(*scene.camera);
+	EXPECT_NEAR(field.max.y, c.barShown ? 10.f - 290.f / 96.f : 10.f, 1e-3f);
+
+	// Below the cap it goes, and comes back to the place that suits it.
+	BattleScene::SetGarrison(*area, 49);
+	scene.Settle();
+	EXPECT_FALSE(marker.Get<engine::Image>().Enabled());
+	BattleScene::SetGarrison(*area, 50);
+	scene.Settle();
+	EXPECT_EQ(marker.LocalPosition().XY(), c.marker);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, FullMarker,
+	::testing::Values(MarkerCase{"InTheOpen", {0.f, 0.f}, true, {1.f, .3f}},
+		MarkerCase{"UnderTheTopBar", {0.f, 6.5f}, true, {1.f, -.3f}},
+		MarkerCase{"TopBarHidden", {0.f, 6.5f}, false, {1.f, .3f}},
+		MarkerCase{"AtTheRightEdge", {4.8f, 0.f}, true, {-1.f, .3f}},
+		MarkerCase{"UnderTheBarAtTheRightEdge", {4.8f, 6.5f}, true, {-1.f, -.3f}},
+		MarkerCase{"AtTheBottomRight", {4.8f, -9.8f}, true, {-1.f, .3f}}),
+	[](const ::testing::TestParamInfo<MarkerCase> &param) { return std::string(param.param.name); });
 
 TEST(Production, ASecondGetVeriableListsThePointsAgainAndRunsTwoRoutines)
 {
