@@ -110,10 +110,12 @@ TEST_F(ShotTest, MenuMapCountsAreLegibleAndLevelsAheadWearThePlayersColour)
 	}
 }
 
-TEST_F(ShotTest, TheFingerLeavesThePlayersCountInViewAndGoesWithTheZoomOut)
+class FingerAtStart : public ShotTest, public ::testing::WithParamInterface<ShotPlan> {};
+
+TEST_P(FingerAtStart, LeavesThePlayersCountInView)
 {
 	// Just after the zoom in: the finger starts at the player's area.
-	ASSERT_NO_FATAL_FAILURE(Take({"finger", PlayButton, 2.3, {}}));
+	ASSERT_NO_FATAL_FAILURE(Take(GetParam()));
 	const DumpScene &scene = *shot.scene;
 	std::vector<int> fingers = DrawnFingers(scene);
 	ASSERT_EQ(fingers.size(), 1u) << shot.Where();
@@ -126,6 +128,16 @@ TEST_F(ShotTest, TheFingerLeavesThePlayersCountInViewAndGoesWithTheZoomOut)
 	EXPECT_GE(ink, LegibleInk) << shot.Where();
 	EXPECT_LE(ink, 30) << "a match's count keeps its own size " << shot.Where();
 }
+
+// The first level, and a late one with the player's keep in the bottom row.
+INSTANTIATE_TEST_SUITE_P(Levels, FingerAtStart,
+	::testing::Values(ShotPlan{"finger", PlayButton, 2.3, {}},
+		ShotPlan{"finger-late", PlayButton, 2.3, {{"AllLevels", 90}, {"LevelIndex", 25}, {"MapIndex", 0}}}),
+	[](const ::testing::TestParamInfo<ShotPlan> &param) {
+		std::string name = param.param.name;
+		std::replace(name.begin(), name.end(), '-', '_');
+		return name;
+	});
 
 TEST_F(ShotTest, NoFingerFloatsOverTheZoomBackToTheMenu)
 {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace shots {
@@ -40,6 +41,12 @@ struct ShotPlan {
 	double seconds = 2.;
 	std::map<std::string, int> profile;
 };
+
+/// A plan as a test parameter prints as its name.
+inline void PrintTo(const ShotPlan &plan, std::ostream *out)
+{
+	*out << plan.name;
+}
 
 class ShotTest : public ::testing::Test {
 protected:
