@@ -2,9 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/platform/services/Vibration.h"
+#include "engine/render/Camera.h"
 #include "game/audio/SoundManager.h"
 #include "game/battle/BattleLayers.h"
 #include "game/battle/Carried.h"
