@@ -121,6 +121,7 @@ SdlWindow::SdlWindow(const Settings &settings)
 		info.name, frameBudget > 0. ? "timed frames" : "vsync");
 	painter = std::make_unique<SdlPainter>(*renderer, settings.draw);
 	SDL_ShowWindow(window);
+	frameStart = SDL_GetPerformanceCounter();
 }
 
 SdlWindow::SdlWindow()
@@ -188,6 +189,7 @@ void SdlWindow::Close(World &world)
 	if(closed)
 		return;
 	closed = true;
+	Log().info("{}", FrameTimes::Describe(frames.Summarise(), FrameTimes::PeakResidentMb()));
 	// The game stores when the player left on focus loss; a close is a
 	// leave, unless the window was already away and the leave is stored.
 	if(!away)
@@ -248,6 +250,9 @@ void SdlWindow::Draw(const World &world)
 void SdlWindow::Present()
 {
 	SDL_RenderPresent(renderer);
+	std::uint64_t now = SDL_GetPerformanceCounter();
+	frames.Add(static_cast<double>(now - frameStart) * 1000. / static_cast<double>(SDL_GetPerformanceFrequency()));
+	frameStart = now;
 }
 
 void SdlWindow::SaveScreenshot(const std::filesystem::path &path) const
@@ -392,14 +397,16 @@ Vec2 SdlWindow::PixelsPerPoint() const
 		static_cast<float>(pixels[1]) / static_cast<float>(points[1])};
 }
 
-void SdlWindow::Pace(std::uint64_t frameStart) const
+void SdlWindow::Pace(std::uint64_t started)
 {
 	if(frameBudget <= 0.)
 		return;
-	double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart)
+	double spent = static_cast<double>(SDL_GetPerformanceCounter() - started)
 		/ static_cast<double>(SDL_GetPerformanceFrequency());
 	if(spent < frameBudget)
 		SDL_Delay(static_cast<Uint32>((frameBudget - spent) * 1000.));
+	// The wait is not the frame's cost.
+	frameStart = SDL_GetPerformanceCounter();
 }
 
 } // namespace engine
