@@ -45,6 +45,11 @@ Vec2 OnEdge(float degrees)
 	return direction * (.5f / std::max(std::fabs(direction.x), std::fabs(direction.y)));
 }
 
+bool IsTerritory(const DrawItem &item)
+{
+	return item.kind == DrawKind::Sprite && item.space == DrawSpace::World && !item.polygon.empty();
+}
+
 // Radial fills start at the bottom, right, top or left.
 float RadialStart(int origin)
 {
@@ -56,7 +61,7 @@ float RadialStart(int origin)
 
 SdlPainter::SdlPainter(SDL_Renderer &renderer, const SdlDrawSettings &settings)
 	: renderer(renderer), settings(settings), sprites(renderer, settings.content / "art"),
-	texts(renderer, settings.font)
+	texts(renderer, settings.font), territories(renderer)
 {
 	UpdateView();
 }
@@ -97,7 +102,7 @@ void SdlPainter::Draw(const World &world)
 	Rect outputRect = view.OutputRect();
 	int left = static_cast<int>(std::lround(outputRect.min.x));
 	int top = static_cast<int>(std::lround(outputRect.min.y));
-	SDL_Rect clip{left, top, static_cast<int>(std::lround(outputRect.max.x)) - left,
+	clip = {left, top, static_cast<int>(std::lround(outputRect.max.x)) - left,
 		static_cast<int>(std::lround(outputRect.max.y)) - top};
 	SDL_RenderSetClipRect(&renderer, &clip);
 	SDL_SetRenderDrawBlendMode(&renderer, SDL_BLENDMODE_BLEND);
@@ -116,12 +121,17 @@ void SdlPainter::Draw(const World &world)
 		items.clear();
 	}
 
-	for(const DrawItem &item : items)
-		Paint(item);
+	territoryRuns = 0;
+	for(std::size_t i = 0; i < items.size();)
+		if(IsTerritory(items[i]) && hasCamera)
+			i = PaintTerritories(i);
+		else
+			Paint(items[i++]);
 	Flush();
 	Use(nullptr);
 	SDL_RenderSetClipRect(&renderer, nullptr);
 	sprites.EndFrame(stats);
+	territories.EndFrame(territoryRuns);
 	stats.items = static_cast<int>(items.size());
 }
 
@@ -183,8 +193,95 @@ void SdlPainter::Paint(const DrawItem &item)
 	}
 }
 
+std::size_t SdlPainter::PaintTerritories(std::size_t first)
+{
+	run.clear();
+	runMaps.clear();
+	std::size_t end = first;
+	for(; end < items.size() && IsTerritory(items[end]) && run.size() < SdlTerritories::MostPerLayer; ++end)
+		if(items[end].color.a > 0.f)
+		{
+			run.push_back(&items[end]);
+			runMaps.push_back(worldToOutput * items[end].quad);
+		}
+	if(run.empty())
+		return end;
+	const SdlTerritories::Picture *picture = territories.Get(territoryRuns++, run, runMaps, clip, stats);
+	if(!picture)
+	{
+		for(std::size_t i = 0; i < run.size(); ++i)
+			PaintPolygon(*run[i], runMaps[i]);
+		return end;
+	}
+	Use(picture->texture);
+	Copy(picture->place, 0.f, 0.f, 1.f, 1.f, {255, 255, 255, 255});
+	return end;
+}
+
+bool SdlPainter::PaintTurned(const DrawItem &item, const Affine2 &map)
+{
+	// Only a slant: upright and quarter-turned art is copied as it is.
+	float across = Length(map.a, map.b);
+	float up = Length(map.c, map.d);
+	if(!(across >= 1.f && up >= 1.f) || across > SdlSprites::LargestTurned + .5f || up > SdlSprites::LargestTurned + .5f)
+		return false;
+	if(std::fabs(map.a) < 1e-3f * across || std::fabs(map.b) < 1e-3f * across)
+		return false;
+	// Sheets hold turns of the art, not shears.
+	if(std::fabs(map.a * map.c + map.b * map.d) > 1e-3f * across * up)
+		return false;
+	bool flipped = map.a * map.d - map.b * map.c > 0.f;
+	float angle = flipped ? std::atan2(-map.b, -map.a) : std::atan2(map.b, map.a);
+	const SdlSprites::Sheet *sheet = sprites.Turned(item.sprite, static_cast<int>(std::lround(across)),
+		static_cast<int>(std::lround(up)), flipped, stats);
+	if(!sheet)
+		return false;
+	long turn = std::lround(angle / (2.f * Pi) * static_cast<float>(SdlSprites::Turns));
+	int index = static_cast<int>(((turn % SdlSprites::Turns) + SdlSprites::Turns) % SdlSprites::Turns);
+	int left = index % sheet->columns * sheet->cell;
+	int top = index / sheet->columns * sheet->cell;
+	float half = static_cast<float>(sheet->cell) * .5f;
+	SDL_Rect place{static_cast<int>(std::lround(map.tx - half)), static_cast<int>(std::lround(map.ty - half)), sheet->cell,
+		sheet->cell};
+	Use(sheet->texture);
+	float width = static_cast<float>(sheet->width);
+	float height = static_cast<float>(sheet->height);
+	Copy(place, static_cast<float>(left) / width, static_cast<float>(top) / height,
+		static_cast<float>(left + sheet->cell) / width, static_cast<float>(top + sheet->cell) / height, ToSdl(item.color));
+	return true;
+}
+
+void SdlPainter::Copy(const SDL_Rect &place, float u0, float v0, float u1, float v1, SDL_Color color)
+{
+	int base = static_cast<int>(vertices.size());
+	float x0 = static_cast<float>(place.x);
+	float y0 = static_cast<float>(place.y);
+	float x1 = static_cast<float>(place.x + place.w);
+	float y1 = static_cast<float>(place.y + place.h);
+	vertices.push_back({{x0, y0}, color, {u0, v0}});
+	vertices.push_back({{x1, y0}, color, {u1, v0}});
+	vertices.push_back({{x1, y1}, color, {u1, v1}});
+	vertices.push_back({{x0, y1}, color, {u0, v1}});
+	indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
 void SdlPainter::PaintSprite(const DrawItem &item, const Affine2 &map)
 {
+	if(!item.sprite.empty() && PaintTurned(item, map))
+		return;
+	// Large art: the part on the output, pixel for pixel. Its whole texture
+	// is still asked for, so it is ready for the next zoom.
+	const SdlSprites::Crop *crop = item.sprite.empty() ? nullptr : sprites.Cropped(item.sprite, map, clip, stats);
+	if(crop && crop->texture)
+	{
+		sprites.Get(item.sprite, AxisPixels(map), stats);
+		SDL_Color color = ToSdl(item.color);
+		// Opaque art under an opaque tint needs no blending: a plain copy.
+		SDL_SetTextureBlendMode(crop->texture, crop->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+		Use(crop->texture);
+		Copy(crop->place, 0.f, 0.f, 1.f, 1.f, color);
+		return;
+	}
 	const SdlSprites::Art *art = item.sprite.empty() ? nullptr : sprites.Get(item.sprite, AxisPixels(map), stats);
 	Use(art ? art->texture : nullptr);
 	Region(map, -.5f, -.5f, .5f, .5f, ToSdl(item.color));
