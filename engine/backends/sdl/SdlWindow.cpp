@@ -95,6 +95,13 @@ SdlWindow::SdlWindow(const Settings &settings)
 	if(!settings.icon.empty())
 		LoadIcon(settings.icon);
 
+	// SDL's software renderer shows its picture on X11 through an OpenGL
+	// texture by default; without a GPU that is Mesa's software rasteriser,
+	// which cost 3 ms a frame and 90 MB of memory where a plain X11 image
+	// costs 0.6 ms. Other drivers have no plain image to fall back on; the
+	// environment's SDL_FRAMEBUFFER_ACCELERATION still decides.
+	if(driver == "x11")
+		SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 	Uint32 vsync = settings.vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u;
 	renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
 	// No GPU (a remote desktop, Xvfb): SDL's own software renderer still works.
