@@ -121,6 +121,9 @@ void SdlPainter::Draw(const World &world)
 		items.clear();
 	}
 
+	// A new tint can make a sheet's texture anew: all are made before any
+	// batch draws from one.
+	PrepareSheets();
 	territoryRuns = 0;
 	for(std::size_t i = 0; i < items.size();)
 		if(IsTerritory(items[i]) && hasCamera)
@@ -218,36 +221,62 @@ std::size_t SdlPainter::PaintTerritories(std::size_t first)
 	return end;
 }
 
-bool SdlPainter::PaintTurned(const DrawItem &item, const Affine2 &map)
+const SdlSprites::Sheet *SdlPainter::TurnedSheet(const DrawItem &item, const Affine2 &map, int &block, int &index)
 {
 	// Only a slant: upright and quarter-turned art is copied as it is.
 	float across = Length(map.a, map.b);
 	float up = Length(map.c, map.d);
 	if(!(across >= 1.f && up >= 1.f) || across > SdlSprites::LargestTurned + .5f || up > SdlSprites::LargestTurned + .5f)
-		return false;
+		return nullptr;
 	if(std::fabs(map.a) < 1e-3f * across || std::fabs(map.b) < 1e-3f * across)
-		return false;
+		return nullptr;
 	// Sheets hold turns of the art, not shears.
 	if(std::fabs(map.a * map.c + map.b * map.d) > 1e-3f * across * up)
-		return false;
+		return nullptr;
 	bool flipped = map.a * map.d - map.b * map.c > 0.f;
-	float angle = flipped ? std::atan2(-map.b, -map.a) : std::atan2(map.b, map.a);
 	const SdlSprites::Sheet *sheet = sprites.Turned(item.sprite, static_cast<int>(std::lround(across)),
-		static_cast<int>(std::lround(up)), flipped, stats);
+		static_cast<int>(std::lround(up)), flipped, ToSdl(item.color), block, stats);
+	if(!sheet)
+		return nullptr;
+	float angle = flipped ? std::atan2(-map.b, -map.a) : std::atan2(map.b, map.a);
+	long turn = std::lround(angle / (2.f * Pi) * static_cast<float>(SdlSprites::Turns));
+	index = static_cast<int>(((turn % SdlSprites::Turns) + SdlSprites::Turns) % SdlSprites::Turns);
+	return sheet;
+}
+
+void SdlPainter::PrepareSheets()
+{
+	for(const DrawItem &item : items)
+	{
+		if(item.kind != DrawKind::Sprite || !item.polygon.empty() || item.sprite.empty() || item.color.a <= 0.f
+			|| (item.space == DrawSpace::World && !hasCamera))
+			continue;
+		int block = 0, index = 0;
+		TurnedSheet(item, (item.space == DrawSpace::World ? worldToOutput : viewToOutput) * item.quad, block, index);
+	}
+}
+
+bool SdlPainter::PaintTurned(const DrawItem &item, const Affine2 &map)
+{
+	int block = 0, index = 0;
+	const SdlSprites::Sheet *sheet = TurnedSheet(item, map, block, index);
 	if(!sheet)
 		return false;
-	long turn = std::lround(angle / (2.f * Pi) * static_cast<float>(SdlSprites::Turns));
-	int index = static_cast<int>(((turn % SdlSprites::Turns) + SdlSprites::Turns) % SdlSprites::Turns);
-	int left = index % sheet->columns * sheet->cell;
-	int top = index / sheet->columns * sheet->cell;
+	SDL_Color color = ToSdl(item.color);
+	const SDL_Rect &lit = sheet->lit[static_cast<std::size_t>(index)];
+	if(lit.w <= 0 || lit.h <= 0)
+		return true;
+	int left = index % sheet->columns * sheet->cell + lit.x;
+	int top = block * sheet->blockHeight + index / sheet->columns * sheet->cell + lit.y;
 	float half = static_cast<float>(sheet->cell) * .5f;
-	SDL_Rect place{static_cast<int>(std::lround(map.tx - half)), static_cast<int>(std::lround(map.ty - half)), sheet->cell,
-		sheet->cell};
+	SDL_Rect place{static_cast<int>(std::lround(map.tx - half)) + lit.x, static_cast<int>(std::lround(map.ty - half)) + lit.y,
+		lit.w, lit.h};
 	Use(sheet->texture);
 	float width = static_cast<float>(sheet->width);
 	float height = static_cast<float>(sheet->height);
 	Copy(place, static_cast<float>(left) / width, static_cast<float>(top) / height,
-		static_cast<float>(left + sheet->cell) / width, static_cast<float>(top + sheet->cell) / height, ToSdl(item.color));
+		static_cast<float>(left + lit.w) / width, static_cast<float>(top + lit.h) / height,
+		block > 0 ? SDL_Color{255, 255, 255, 255} : color);
 	return true;
 }
 

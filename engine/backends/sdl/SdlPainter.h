@@ -77,6 +77,10 @@ private:
 	/// A slanted small sprite from its art's turned sheet; false when it is
 	/// not one.
 	bool PaintTurned(const DrawItem &item, const Affine2 &map);
+	/// The turned sheet, its block (tint) and cell (angle) for a slanted
+	/// small sprite; null when it is not one.
+	const SdlSprites::Sheet *TurnedSheet(const DrawItem &item, const Affine2 &map, int &block, int &index);
+	void PrepareSheets();
 	/// An upright copy of the texture's region uv onto place.
 	void Copy(const SDL_Rect &place, float u0, float v0, float u1, float v1, SDL_Color color);
 	void PaintImage(const DrawItem &item, const Affine2 &map);

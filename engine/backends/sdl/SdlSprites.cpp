@@ -96,6 +96,8 @@ SdlSprites::SdlSprites(SDL_Renderer &renderer, std::filesystem::path artFolder)
 
 SdlSprites::~SdlSprites()
 {
+	for(SDL_Texture *texture : retired)
+		SDL_DestroyTexture(texture);
 	for(auto &[id, entry] : entries)
 	{
 		if(entry.art.texture)
@@ -132,31 +134,57 @@ const SdlSprites::Art *SdlSprites::Get(std::string_view id, Vec2 quadPixels, Sdl
 	return &entry.art;
 }
 
-const SdlSprites::Sheet *SdlSprites::Turned(std::string_view id, int width, int height, bool flipped,
-	SdlDrawStats &stats)
+const SdlSprites::Sheet *SdlSprites::Turned(std::string_view id, int width, int height, bool flipped, SDL_Color tint,
+	int &block, SdlDrawStats &stats)
 {
+	block = 0;
 	if(width < 1 || height < 1 || width > LargestTurned || height > LargestTurned)
 		return nullptr;
 	Entry &entry = Find(id);
 	if(!entry.usable || !entry.vector)
 		return nullptr;
+	Entry::Turning *found = nullptr;
 	for(Entry::Turning &turning : entry.sheets)
 		if(turning.width == width && turning.height == height && turning.flipped == flipped)
-		{
-			turning.unused = 0;
-			return turning.sheet.texture ? &turning.sheet : nullptr;
-		}
-	Entry::Turning &turning = entry.sheets.emplace_back();
-	turning.width = width;
-	turning.height = height;
-	turning.flipped = flipped;
-	if(!MakeSheet(entry, turning))
+			found = &turning;
+	if(!found)
 	{
-		Log().warn("sprite \"{}\": no turned sheet at {}x{} ({}); drawn as triangles", id, width, height, SDL_GetError());
+		found = &entry.sheets.emplace_back();
+		found->width = width;
+		found->height = height;
+		found->flipped = flipped;
+		found->sheet.tints = {{255, 255, 255, 255}};
+		if(!MakeSheet(entry, *found))
+			Log().warn("sprite \"{}\": no turned sheet at {}x{} ({}); drawn as triangles", lastId, width, height,
+				SDL_GetError());
+		++stats.turnedSheets;
+	}
+	Entry::Turning &turning = *found;
+	turning.unused = 0;
+	Sheet &sheet = turning.sheet;
+	if(!sheet.texture)
 		return nullptr;
+	if(tint.a != 255 || (tint.r == 255 && tint.g == 255 && tint.b == 255))
+		return &sheet;
+	for(std::size_t i = 1; i < sheet.tints.size(); ++i)
+		if(sheet.tints[i].r == tint.r && sheet.tints[i].g == tint.g && sheet.tints[i].b == tint.b)
+		{
+			block = static_cast<int>(i);
+			return &sheet;
+		}
+	// Past MostTints (a colour that fades) the white block, tinted as copied.
+	if(sheet.tints.size() > static_cast<std::size_t>(MostTints))
+		return &sheet;
+	sheet.tints.push_back(tint);
+	if(!AddBlock(entry, turning))
+	{
+		sheet.tints.pop_back();
+		Log().warn("sprite \"{}\": no tinted turned sheet ({}); tinted as it is copied", lastId, SDL_GetError());
+		return sheet.texture ? &sheet : nullptr;
 	}
 	++stats.turnedSheets;
-	return &turning.sheet;
+	block = static_cast<int>(sheet.tints.size()) - 1;
+	return &sheet;
 }
 
 const SdlSprites::Crop *SdlSprites::Cropped(std::string_view id, const Affine2 &map, const SDL_Rect &clip,
@@ -267,27 +295,29 @@ bool SdlSprites::MakeCrop(const std::string &id, Entry &entry, const Affine2 &ma
 	return true;
 }
 
-bool SdlSprites::MakeSheet(Entry &entry, Entry::Turning &turning)
+SDL_Surface *SdlSprites::DecodeTurned(const Entry &entry, const Entry::Turning &turning)
 {
 	bool wide = entry.art.size.x >= entry.art.size.y;
 	SDL_Surface *decoded = Decode(entry.bytes, true, wide ? turning.width : 0, wide ? 0 : turning.height);
 	SDL_Surface *art = decoded ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
 	if(decoded)
 		SDL_FreeSurface(decoded);
-	if(!art)
-		return false;
+	return art;
+}
 
-	Sheet &sheet = turning.sheet;
+void SdlSprites::RenderBlock(const SDL_Surface &art, Entry::Turning &turning, std::size_t block,
+	std::uint32_t *pixels, int pitch)
+{
+	const Sheet &sheet = turning.sheet;
+	const SDL_Color colour = sheet.tints[block];
+	const float tint[3] = {static_cast<float>(colour.r) / 255.f, static_cast<float>(colour.g) / 255.f,
+		static_cast<float>(colour.b) / 255.f};
 	const float width = static_cast<float>(turning.width);
 	const float height = static_cast<float>(turning.height);
-	sheet.cell = static_cast<int>(std::ceil(std::hypot(width, height))) + 2;
-	sheet.columns = SheetColumns;
-	sheet.width = PowerOfTwo(sheet.cell * SheetColumns);
-	sheet.height = PowerOfTwo(sheet.cell * (Turns / SheetColumns));
-	std::vector<std::uint32_t> pixels(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height), 0u);
 	const float half = static_cast<float>(sheet.cell) * .5f;
-	const float artWidth = static_cast<float>(art->w);
-	const float artHeight = static_cast<float>(art->h);
+	const float artWidth = static_cast<float>(art.w);
+	const float artHeight = static_cast<float>(art.h);
+	const bool first = block == 0;
 	for(int turn = 0; turn < Turns; ++turn)
 	{
 		// The art's x along (cos, sin) on the output (y down), its up along
@@ -295,8 +325,9 @@ bool SdlSprites::MakeSheet(Entry &entry, Entry::Turning &turning)
 		float angle = 2.f * Pi * static_cast<float>(turn) / static_cast<float>(Turns);
 		float cs = std::cos(angle);
 		float sn = std::sin(angle);
-		int left = turn % SheetColumns * sheet.cell;
-		int top = turn / SheetColumns * sheet.cell;
+		int left = turn % sheet.columns * sheet.cell;
+		int top = turn / sheet.columns * sheet.cell;
+		int litX0 = sheet.cell, litY0 = sheet.cell, litX1 = 0, litY1 = 0;
 		for(int y = 0; y < sheet.cell; ++y)
 			for(int x = 0; x < sheet.cell; ++x)
 			{
@@ -315,25 +346,56 @@ bool SdlSprites::MakeSheet(Entry &entry, Entry::Turning &turning)
 				float fu = u - static_cast<float>(u0);
 				float fv = v - static_cast<float>(v0);
 				float corners[4][4];
-				Premultiplied(*art, u0, v0, corners[0]);
-				Premultiplied(*art, u0 + 1, v0, corners[1]);
-				Premultiplied(*art, u0, v0 + 1, corners[2]);
-				Premultiplied(*art, u0 + 1, v0 + 1, corners[3]);
+				Premultiplied(art, u0, v0, corners[0]);
+				Premultiplied(art, u0 + 1, v0, corners[1]);
+				Premultiplied(art, u0, v0 + 1, corners[2]);
+				Premultiplied(art, u0 + 1, v0 + 1, corners[3]);
 				float mixed[4];
 				for(int c = 0; c < 4; ++c)
 					mixed[c] = (corners[0][c] * (1.f - fu) + corners[1][c] * fu) * (1.f - fv)
 						+ (corners[2][c] * (1.f - fu) + corners[3][c] * fu) * fv;
-				if(mixed[3] <= 0.f)
-					continue;
-				auto channel = [&](float premultiplied) {
-					return static_cast<std::uint32_t>(std::clamp(std::lround(premultiplied / mixed[3]), 0l, 255l));
-				};
 				std::uint32_t alpha = static_cast<std::uint32_t>(std::clamp(std::lround(mixed[3] * 255.f), 0l, 255l));
-				pixels[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(sheet.width)
-					+ static_cast<std::size_t>(left + x)] = alpha << 24 | channel(mixed[0]) << 16 | channel(mixed[1]) << 8
-					| channel(mixed[2]);
+				if(alpha == 0)
+					continue;
+				auto channel = [&](int c) {
+					return static_cast<std::uint32_t>(std::clamp(std::lround(mixed[c] * tint[c] / mixed[3]), 0l, 255l));
+				};
+				pixels[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(pitch) + static_cast<std::size_t>(left + x)]
+					= alpha << 24 | channel(0) << 16 | channel(1) << 8 | channel(2);
+				litX0 = std::min(litX0, x);
+				litY0 = std::min(litY0, y);
+				litX1 = std::max(litX1, x + 1);
+				litY1 = std::max(litY1, y + 1);
 			}
+		// Every block has the same alpha: the first one finds the lit boxes.
+		if(first)
+			turning.sheet.lit[static_cast<std::size_t>(turn)]
+				= litX1 > litX0 && litY1 > litY0 ? SDL_Rect{litX0, litY0, litX1 - litX0, litY1 - litY0} : SDL_Rect{0, 0, 0, 0};
 	}
+}
+
+bool SdlSprites::MakeSheet(Entry &entry, Entry::Turning &turning)
+{
+	SDL_Surface *art = DecodeTurned(entry, turning);
+	if(!art)
+		return false;
+	Sheet &sheet = turning.sheet;
+	// A batch of this frame may still draw from the old texture.
+	if(sheet.texture)
+		retired.push_back(sheet.texture);
+	sheet.texture = nullptr;
+	sheet.cell = static_cast<int>(std::ceil(std::hypot(static_cast<float>(turning.width), static_cast<float>(turning.height))))
+		+ 2;
+	sheet.columns = SheetColumns;
+	sheet.blockHeight = sheet.cell * (Turns / SheetColumns);
+	sheet.width = PowerOfTwo(sheet.cell * SheetColumns);
+	sheet.height = PowerOfTwo(sheet.blockHeight * static_cast<int>(sheet.tints.size()));
+	sheet.lit.assign(Turns, SDL_Rect{0, 0, 0, 0});
+	std::vector<std::uint32_t> pixels(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height), 0u);
+	for(std::size_t block = 0; block < sheet.tints.size(); ++block)
+		RenderBlock(*art, turning, block,
+			pixels.data() + block * static_cast<std::size_t>(sheet.blockHeight) * static_cast<std::size_t>(sheet.width),
+			sheet.width);
 	SDL_FreeSurface(art);
 
 	sheet.texture = SDL_CreateTexture(&renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, sheet.width,
@@ -351,8 +413,29 @@ bool SdlSprites::MakeSheet(Entry &entry, Entry::Turning &turning)
 	return true;
 }
 
+bool SdlSprites::AddBlock(Entry &entry, Entry::Turning &turning)
+{
+	Sheet &sheet = turning.sheet;
+	const std::size_t block = sheet.tints.size() - 1;
+	const int top = static_cast<int>(block) * sheet.blockHeight;
+	// No room left: a texture twice as tall, every block drawn again.
+	if(top + sheet.blockHeight > sheet.height)
+		return MakeSheet(entry, turning);
+	SDL_Surface *art = DecodeTurned(entry, turning);
+	if(!art)
+		return false;
+	std::vector<std::uint32_t> pixels(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.blockHeight), 0u);
+	RenderBlock(*art, turning, block, pixels.data(), sheet.width);
+	SDL_FreeSurface(art);
+	const SDL_Rect rows{0, top, sheet.width, sheet.blockHeight};
+	return SDL_UpdateTexture(sheet.texture, &rows, pixels.data(), sheet.width * static_cast<int>(sizeof(std::uint32_t))) == 0;
+}
+
 void SdlSprites::EndFrame(SdlDrawStats &stats)
 {
+	for(SDL_Texture *texture : retired)
+		SDL_DestroyTexture(texture);
+	retired.clear();
 	for(auto &[id, entry] : entries)
 	{
 		Entry::Cropping &cropping = entry.cropping;

@@ -69,6 +69,13 @@ public:
 		/// A cell's side: the art's diagonal and a pixel of margin.
 		int cell = 0;
 		int columns = 0;
+		/// Each turn's lit pixels inside its cell, so a copy skips the
+		/// clear corners.
+		std::vector<SDL_Rect> lit;
+		/// Blocks of Turns cells one under the other, one per tint, the
+		/// first white.
+		int blockHeight = 0;
+		std::vector<SDL_Color> tints;
 	};
 	/// Art drawn larger than this on a side, upright, is drawn from a picture
 	/// of the part of it that is on the output (Cropped).
@@ -90,8 +97,15 @@ public:
 
 	/// The sheet of id for art drawn width x height output pixels (mirrored
 	/// left to right when flipped); null for raster art, art that cannot be
-	/// read, or a size past LargestTurned.
-	const Sheet *Turned(std::string_view id, int width, int height, bool flipped, SdlDrawStats &stats);
+	/// read, or a size past LargestTurned. An opaque tint is baked into a
+	/// block of the sheet, block > 0, to copy with white (the software
+	/// renderer copies untinted pixels several times faster), for the first
+	/// MostTints tints of a size; all blocks share one texture, so the art
+	/// still goes out as one call. Past them, and for a translucent tint,
+	/// block is 0, white, to tint as it is copied.
+	const Sheet *Turned(std::string_view id, int width, int height, bool flipped, SDL_Color tint, int &block,
+		SdlDrawStats &stats);
+	static constexpr int MostTints = 8;
 
 private:
 	struct Entry {
@@ -127,12 +141,19 @@ private:
 
 	Entry &Load(const std::string &id);
 	bool Rasterise(const std::string &id, Entry &entry, float scale, SdlDrawStats &stats);
+	/// The sheet with all its tints' blocks, and one tint more.
 	bool MakeSheet(Entry &entry, Entry::Turning &turning);
+	bool AddBlock(Entry &entry, Entry::Turning &turning);
+	static SDL_Surface *DecodeTurned(const Entry &entry, const Entry::Turning &turning);
+	static void RenderBlock(const SDL_Surface &art, Entry::Turning &turning, std::size_t block, std::uint32_t *pixels,
+		int pitch);
 	bool MakeCrop(const std::string &id, Entry &entry, const Affine2 &map, const SDL_Rect &clip);
 	Entry &Find(std::string_view id);
 
 	SDL_Renderer &renderer;
 	std::filesystem::path folder;
+	// Textures replaced this frame, destroyed once it has been sent.
+	std::vector<SDL_Texture *> retired;
 	std::unordered_map<std::string, Entry> entries;
 	// Soldiers come in long runs of one id: skip the hash for those.
 	std::string lastId;

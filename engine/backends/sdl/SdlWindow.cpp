@@ -15,6 +15,8 @@ namespace engine {
 namespace {
 
 constexpr int FallbackRefreshRate = 60;
+// A frame slower than this is logged (at debug level) with what it prepared.
+constexpr double SlowFrameMs = 50.;
 // Where SDL cannot say what the display offers.
 constexpr SdlWindow::Size FallbackSize{540, 960};
 constexpr SdlWindow::Size SmallestSize{90, 160};
@@ -258,7 +260,15 @@ void SdlWindow::Present()
 {
 	SDL_RenderPresent(renderer);
 	std::uint64_t now = SDL_GetPerformanceCounter();
-	frames.Add(static_cast<double>(now - frameStart) * 1000. / static_cast<double>(SDL_GetPerformanceFrequency()));
+	const double spent = static_cast<double>(now - frameStart) * 1000. / static_cast<double>(SDL_GetPerformanceFrequency());
+	// A slow frame says what the drawing prepared in it.
+	if(frames.Count() > 0 && spent > SlowFrameMs)
+	{
+		const SdlDrawStats &drawn = painter->LastFrame();
+		Log().debug("window: frame {} took {:.1f} ms; art rasterised {}, turned sheets {}, territory layers filled {}",
+			frames.Count(), spent, drawn.rasterised, drawn.turnedSheets, drawn.territoryLayersFilled);
+	}
+	frames.Add(spent);
 	frameStart = now;
 }
 

@@ -3,6 +3,7 @@
 #include "SdlTestSupport.h"
 
 #include "engine/backends/sdl/SdlOffscreen.h"
+#include "engine/backends/sdl/SdlSprites.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -17,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace engine;
 using sdl_test::Bytes;
@@ -351,6 +353,32 @@ TEST_F(Drawing, SpritesOfOneArtGoOutAsOneCall)
 		Sprite(i % 2 ? "square" : "top_half", {0.f, 0.f}, White).sortingOrder = 1;
 	target->Draw(world);
 	EXPECT_EQ(target->LastFrame().drawCalls, 11);
+}
+
+TEST_F(Drawing, SlantedSpritesKeepTheirOwnTints)
+{
+	// More tints than a turned sheet bakes in, and a translucent one: each
+	// sprite shows its own colour, however the sheet holds it.
+	std::vector<Color> tints;
+	for(int i = 0; i < SdlSprites::MostTints + 3; ++i)
+		tints.push_back({static_cast<float>(i) / 10.f, 1.f - static_cast<float>(i) / 10.f, static_cast<float>(i % 2), 1.f});
+	tints.push_back({1.f, 0.f, 0.f, .5f});
+	for(std::size_t i = 0; i < tints.size(); ++i)
+		Sprite("square", {static_cast<float>(i % 4) * 2.f - 3.f, static_cast<float>(i / 4) * 2.f - 3.f}, tints[i],
+			30.f + static_cast<float>(i) * 7.f, {.5f, .5f});
+	for(int frame = 0; frame < 2; ++frame)
+	{
+		target->Draw(world);
+		for(std::size_t i = 0; i < tints.size(); ++i)
+		{
+			Color want = tints[i];
+			want = {want.r * want.a + Background.r * (1.f - want.a), want.g * want.a + Background.g * (1.f - want.a),
+				want.b * want.a + Background.b * (1.f - want.a), 1.f};
+			EXPECT_TRUE(Near(At({static_cast<float>(i % 4) * 2.f - 3.f, static_cast<float>(i / 4) * 2.f - 3.f}), Bytes(want)))
+				<< "tint " << i << ", frame " << frame;
+		}
+	}
+	EXPECT_EQ(target->LastFrame().drawCalls, 1) << "one art, one call, whatever the tints";
 }
 
 struct ZoomCase {
