@@ -154,13 +154,31 @@ const SdlSprites::Sheet *SdlSprites::Turned(std::string_view id, int width, int 
 		found->height = height;
 		found->flipped = flipped;
 		found->sheet.tints = {{255, 255, 255, 255}};
-		if(!MakeSheet(entry, *found))
+	}
+	Entry::Turning &turning = *found;
+	turning.unused = 0;
+	if(turning.askedFrame != frame)
+	{
+		turning.askedBefore = turning.askedFrame == frame - 1 ? turning.asked : 0;
+		turning.askedFrame = frame;
+		turning.asked = 0;
+	}
+	++turning.asked;
+	// A sheet is made once its size has held for a frame (a zoom changes it
+	// every frame) and it was asked for often enough to pay for itself (a
+	// crowd, not one sprite now and then), one sheet or tint a frame, so no
+	// frame makes many; until then the art is drawn as triangles.
+	if(!turning.made)
+	{
+		if(turning.askedBefore < MinAsked || madeThisFrame)
+			return nullptr;
+		madeThisFrame = true;
+		turning.made = true;
+		if(!MakeSheet(entry, turning))
 			Log().warn("sprite \"{}\": no turned sheet at {}x{} ({}); drawn as triangles", lastId, width, height,
 				SDL_GetError());
 		++stats.turnedSheets;
 	}
-	Entry::Turning &turning = *found;
-	turning.unused = 0;
 	Sheet &sheet = turning.sheet;
 	if(!sheet.texture)
 		return nullptr;
@@ -173,8 +191,9 @@ const SdlSprites::Sheet *SdlSprites::Turned(std::string_view id, int width, int 
 			return &sheet;
 		}
 	// Past MostTints (a colour that fades) the white block, tinted as copied.
-	if(sheet.tints.size() > static_cast<std::size_t>(MostTints))
+	if(sheet.tints.size() > static_cast<std::size_t>(MostTints) || madeThisFrame)
 		return &sheet;
+	madeThisFrame = true;
 	sheet.tints.push_back(tint);
 	if(!AddBlock(entry, turning))
 	{
@@ -341,6 +360,9 @@ void SdlSprites::RenderBlock(const SDL_Surface &art, Entry::Turning &turning, st
 				// darken the edge.
 				float u = (across + .5f) * artWidth - .5f;
 				float v = (.5f - up) * artHeight - .5f;
+				// Off the art: all four neighbours are clear.
+				if(u <= -1.f || v <= -1.f || u >= artWidth || v >= artHeight)
+					continue;
 				int u0 = static_cast<int>(std::floor(u));
 				int v0 = static_cast<int>(std::floor(v));
 				float fu = u - static_cast<float>(u0);
@@ -392,11 +414,15 @@ bool SdlSprites::MakeSheet(Entry &entry, Entry::Turning &turning)
 	sheet.height = PowerOfTwo(sheet.blockHeight * static_cast<int>(sheet.tints.size()));
 	sheet.lit.assign(Turns, SDL_Rect{0, 0, 0, 0});
 	std::vector<std::uint32_t> pixels(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height), 0u);
+	std::uint64_t started = SDL_GetPerformanceCounter();
 	for(std::size_t block = 0; block < sheet.tints.size(); ++block)
 		RenderBlock(*art, turning, block,
 			pixels.data() + block * static_cast<std::size_t>(sheet.blockHeight) * static_cast<std::size_t>(sheet.width),
 			sheet.width);
 	SDL_FreeSurface(art);
+	Log().debug("turned sheet of {}x{} art: {} tints in a {}x{} texture in {:.1f} ms", turning.width, turning.height,
+		sheet.tints.size(), sheet.width, sheet.height,
+		static_cast<double>(SDL_GetPerformanceCounter() - started) * 1000. / static_cast<double>(SDL_GetPerformanceFrequency()));
 
 	sheet.texture = SDL_CreateTexture(&renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, sheet.width,
 		sheet.height);
@@ -433,6 +459,8 @@ bool SdlSprites::AddBlock(Entry &entry, Entry::Turning &turning)
 
 void SdlSprites::EndFrame(SdlDrawStats &stats)
 {
+	++frame;
+	madeThisFrame = false;
 	for(SDL_Texture *texture : retired)
 		SDL_DestroyTexture(texture);
 	retired.clear();

@@ -106,6 +106,9 @@ public:
 	const Sheet *Turned(std::string_view id, int width, int height, bool flipped, SDL_Color tint, int &block,
 		SdlDrawStats &stats);
 	static constexpr int MostTints = 8;
+	/// Asks in a frame (the painter asks twice a sprite) before a sheet is
+	/// made in the next.
+	static constexpr int MinAsked = 16;
 
 private:
 	struct Entry {
@@ -123,6 +126,13 @@ private:
 			int height = 0;
 			bool flipped = false;
 			int unused = 0;
+			// The last frame that asked for it, how often it asked and how
+			// often the frame before it did (0 when that one did not), and
+			// whether the sheet was made (or failed).
+			long askedFrame = -2;
+			int asked = 0;
+			int askedBefore = 0;
+			bool made = false;
 			Sheet sheet;
 		};
 		std::vector<Turning> sheets;
@@ -152,6 +162,8 @@ private:
 
 	SDL_Renderer &renderer;
 	std::filesystem::path folder;
+	long frame = 0;
+	bool madeThisFrame = false;
 	// Textures replaced this frame, destroyed once it has been sent.
 	std::vector<SDL_Texture *> retired;
 	std::unordered_map<std::string, Entry> entries;

@@ -253,7 +253,9 @@ void SdlWindow::UpdateView()
 
 void SdlWindow::Draw(const World &world)
 {
+	std::uint64_t started = SDL_GetPerformanceCounter();
 	painter->Draw(world);
+	drawMs = static_cast<double>(SDL_GetPerformanceCounter() - started) * 1000. / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 void SdlWindow::Present()
@@ -265,8 +267,9 @@ void SdlWindow::Present()
 	if(frames.Count() > 0 && spent > SlowFrameMs)
 	{
 		const SdlDrawStats &drawn = painter->LastFrame();
-		Log().debug("window: frame {} took {:.1f} ms; art rasterised {}, turned sheets {}, territory layers filled {}",
-			frames.Count(), spent, drawn.rasterised, drawn.turnedSheets, drawn.territoryLayersFilled);
+		Log().debug("window: frame {} took {:.1f} ms, {:.1f} ms of it drawing; art rasterised {}, turned sheets {}, "
+			"territory layers filled {}", frames.Count(), spent, drawMs, drawn.rasterised, drawn.turnedSheets,
+			drawn.territoryLayersFilled);
 	}
 	frames.Add(spent);
 	frameStart = now;

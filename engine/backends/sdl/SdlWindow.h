@@ -144,6 +144,8 @@ private:
 	// Where the frame being made began: the last present, or the end of the
 	// wait after it.
 	std::uint64_t frameStart = 0;
+	// The last Draw's time, for the log of a slow frame.
+	double drawMs = 0.;
 	// Seconds per frame when the renderer does not wait for vsync; 0 when it does.
 	double frameBudget = 0.;
 	bool closed = false;

@@ -366,9 +366,13 @@ TEST_F(Drawing, SlantedSpritesKeepTheirOwnTints)
 	for(std::size_t i = 0; i < tints.size(); ++i)
 		Sprite("square", {static_cast<float>(i % 4) * 2.f - 3.f, static_cast<float>(i / 4) * 2.f - 3.f}, tints[i],
 			30.f + static_cast<float>(i) * 7.f, {.5f, .5f});
-	for(int frame = 0; frame < 2; ++frame)
+	// Sheets and tints are made one a frame, after the size has held: the
+	// colours are right on each frame on the way.
+	int made = 0;
+	for(int frame = 0; frame < 16; ++frame)
 	{
 		target->Draw(world);
+		made += target->LastFrame().turnedSheets;
 		for(std::size_t i = 0; i < tints.size(); ++i)
 		{
 			Color want = tints[i];
@@ -378,6 +382,8 @@ TEST_F(Drawing, SlantedSpritesKeepTheirOwnTints)
 				<< "tint " << i << ", frame " << frame;
 		}
 	}
+	EXPECT_EQ(made, 1 + SdlSprites::MostTints) << "the sheet and a block for each tint it bakes";
+	EXPECT_EQ(target->LastFrame().turnedSheets, 0);
 	EXPECT_EQ(target->LastFrame().drawCalls, 1) << "one art, one call, whatever the tints";
 }
 
