@@ -3,6 +3,8 @@
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/UIRect.h"
 
 #include <SDL_image.h>
 
@@ -81,6 +83,7 @@ const Letterbox &SdlPainter::UpdateView()
 
 void SdlPainter::Draw(const World &world)
 {
+	const std::uint64_t drawStarted = SDL_GetPerformanceCounter();
 	stats = {};
 	UpdateView();
 	viewToOutput = view.ViewToOutput();
@@ -133,6 +136,7 @@ void SdlPainter::Draw(const World &world)
 	Flush();
 	Use(nullptr);
 	SDL_RenderSetClipRect(&renderer, nullptr);
+	PrepareArt(world, drawStarted);
 	sprites.EndFrame(stats);
 	territories.EndFrame(territoryRuns);
 	stats.items = static_cast<int>(items.size());
@@ -253,6 +257,57 @@ void SdlPainter::PrepareSheets()
 			continue;
 		int block = 0, index = 0;
 		TurnedSheet(item, (item.space == DrawSpace::World ? worldToOutput : viewToOutput) * item.quad, block, index);
+	}
+}
+
+void SdlPainter::PrepareArt(const World &world, std::uint64_t drawStarted)
+{
+	// A light frame (the menu) has room; a busy one (a crowded match) not.
+	constexpr double SpareMs = 6.;
+	// The scene is searched again this often, for panels made since.
+	constexpr int SearchFrames = 120;
+	auto spent = [&] {
+		return static_cast<double>(SDL_GetPerformanceCounter() - drawStarted) * 1000.
+			/ static_cast<double>(SDL_GetPerformanceFrequency());
+	};
+	if(spent() >= SpareMs)
+		return;
+	if(unpreparedArt.empty() && ++framesSinceArtSearch >= SearchFrames)
+	{
+		framesSinceArtSearch = 0;
+		allImages.clear();
+		world.FindAll(allImages, true);
+		const float scale = std::fabs(viewToOutput.a);
+		for(const Image *image : allImages)
+		{
+			if(image->sprite.empty() || sprites.Known(image->sprite))
+				continue;
+			const UIRect *rect = image->Owner().TryGet<UIRect>();
+			if(!rect)
+				continue;
+			try
+			{
+				Rect box = rect->ScreenRect();
+				Vec2 pixels{box.Width() * scale, box.Height() * scale};
+				if(pixels.x >= 1.f && pixels.y >= 1.f)
+					unpreparedArt.emplace_back(image->sprite, pixels);
+			}
+			catch(const GameError &)
+			{
+				// Not laid out (no canvas): drawn as it comes, if ever.
+			}
+		}
+		// Of two images of one art the larger is prepared.
+		std::sort(unpreparedArt.begin(), unpreparedArt.end(), [](const auto &p, const auto &q) {
+			return p.first != q.first ? p.first > q.first : p.second.x * p.second.y < q.second.x * q.second.y;
+		});
+	}
+	while(!unpreparedArt.empty() && spent() < SpareMs)
+	{
+		auto [id, pixels] = std::move(unpreparedArt.back());
+		unpreparedArt.pop_back();
+		if(!sprites.Known(id))
+			sprites.Get(id, pixels, stats);
 	}
 }
 

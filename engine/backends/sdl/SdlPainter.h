@@ -81,6 +81,10 @@ private:
 	/// small sprite; null when it is not one.
 	const SdlSprites::Sheet *TurnedSheet(const DrawItem &item, const Affine2 &map, int &block, int &index);
 	void PrepareSheets();
+	/// Rasterises the art of images not shown yet (a closed panel) while
+	/// this frame's drawing has taken less than SpareMs, so a panel that
+	/// opens does not wait for its art.
+	void PrepareArt(const World &world, std::uint64_t drawStarted);
 	/// An upright copy of the texture's region uv onto place.
 	void Copy(const SDL_Rect &place, float u0, float v0, float u1, float v1, SDL_Color color);
 	void PaintImage(const DrawItem &item, const Affine2 &map);
@@ -115,6 +119,11 @@ private:
 	bool hasCamera = false;
 
 	std::vector<DrawItem> items;
+	// Art to prepare, largest need last, and the frames since the scene
+	// was searched for it.
+	std::vector<std::pair<std::string, Vec2>> unpreparedArt;
+	std::vector<Image *> allImages;
+	int framesSinceArtSearch = 1 << 20;
 	// This frame's output clip (the view), and the territory runs so far.
 	SDL_Rect clip{0, 0, 0, 0};
 	int territoryRuns = 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cmath>
 #include <fstream>
@@ -55,6 +56,32 @@ void Premultiplied(const SDL_Surface &surface, int x, int y, float out[4])
 	out[1] = static_cast<float>(pixel >> 8 & 255u) * alpha;
 	out[2] = static_cast<float>(pixel & 255u) * alpha;
 	out[3] = alpha;
+}
+
+// The width and height an SVG's root element gives in plain numbers (or
+// pixels), as the rasteriser takes them; false when it does not give both.
+bool SvgSize(const std::string &bytes, Vec2 &size)
+{
+	std::size_t open = bytes.find("<svg");
+	std::size_t close = open == std::string::npos ? open : bytes.find('>', open);
+	if(close == std::string::npos)
+		return false;
+	const std::string tag = bytes.substr(open, close - open);
+	auto number = [&](const char *name, float &out) {
+		std::size_t at = tag.find(name);
+		if(at == std::string::npos)
+			return false;
+		const char *first = tag.c_str() + at + std::strlen(name);
+		char *end = nullptr;
+		out = std::strtof(first, &end);
+		return end != first && (*end == '"' || (end[0] == 'p' && end[1] == 'x' && end[2] == '"')) && out > 0.f
+			&& std::isfinite(out);
+	};
+	float width = 0.f, height = 0.f;
+	if(!number(" width=\"", width) || !number(" height=\"", height))
+		return false;
+	size = {width, height};
+	return true;
 }
 
 // The power of two at or above the scale, kept to sizes worth a texture.
@@ -515,7 +542,13 @@ SdlSprites::Entry &SdlSprites::Load(const std::string &id)
 	}
 
 	// The art's own size, for its aspect and for the scale of later
-	// rasterisations.
+	// rasterisations: an SVG says it, which saves rasterising it whole
+	// (tens of ms for a panel) only to measure it.
+	if(entry.vector && SvgSize(entry.bytes, entry.art.size))
+	{
+		entry.usable = true;
+		return entry;
+	}
 	SDL_Surface *surface = Decode(entry.bytes, entry.vector);
 	if(!surface)
 	{

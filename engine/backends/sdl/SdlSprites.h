@@ -51,6 +51,8 @@ public:
 	/// along the quad's two axes). Null when the id has no file or the file
 	/// cannot be read, which is logged once per id.
 	const Art *Get(std::string_view id, Vec2 quadPixels, SdlDrawStats &stats);
+	/// Whether id was asked for before (drawn, prepared or found missing).
+	bool Known(const std::string &id) const { return entries.find(id) != entries.end(); }
 	/// Re-rasterises vector art whose drawn scale moved far from its
 	/// texture's, and frees sheets no frame has used in a while; call once
 	/// the frame's drawing has been sent.
