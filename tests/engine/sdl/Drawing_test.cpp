@@ -482,6 +482,30 @@ TEST_F(Drawing, ImageKeepsItsArtAspectWhenAsked)
 	EXPECT_TRUE(Near(AtScreen(rect, .8f, .5f), Bytes(Background)));
 }
 
+TEST_F(Drawing, ArtOfAClosedPanelIsReadyWhenItOpens)
+{
+	GameObject &panel = UI("Panel", {}, {400.f, 200.f});
+	panel.AddComponent<Image>().sprite = "top_half";
+	GameObject &icon = UI("Icon", {0.f, 300.f}, {100.f, 100.f});
+	icon.SetParent(&panel);
+	icon.AddComponent<Image>().sprite = "left_half";
+	panel.SetActive(false);
+
+	// A light frame prepares the hidden art...
+	target->Draw(world);
+	EXPECT_EQ(target->LastFrame().rasterised, 2);
+	EXPECT_TRUE(Near(AtScreen(panel.Get<UIRect>().ScreenRect(), .5f, .25f), Bytes(Background))) << "and does not show it";
+
+	// ...so opening the panel costs no rasterising, and it looks as drawn
+	// from the start.
+	panel.SetActive(true);
+	target->Draw(world);
+	EXPECT_EQ(target->LastFrame().rasterised, 0);
+	EXPECT_TRUE(Near(AtScreen(panel.Get<UIRect>().ScreenRect(), .5f, .25f), Bytes(White))) << "the top half";
+	EXPECT_TRUE(Near(AtScreen(panel.Get<UIRect>().ScreenRect(), .5f, .75f), Bytes(Background)));
+	EXPECT_TRUE(Near(AtScreen(icon.Get<UIRect>().ScreenRect(), .25f, .5f), Bytes(White))) << "the left half";
+}
+
 TEST_F(Drawing, WorldWithoutCameraDrawsOnlyItsUI)
 {
 	LogCapture log;
