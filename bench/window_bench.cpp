@@ -120,7 +120,10 @@ void BM_WindowMarch(benchmark::State &state)
 		state.counters["first_ms"] = frameMs.empty() ? 0. : frameMs.front();
 		state.counters["median_ms"] = Rank(later, .5);
 		state.counters["p95_ms"] = Rank(later, .95);
-		state.counters["slowest_ms"] = later.empty() ? 0. : *std::max_element(later.begin(), later.end());
+		const auto slowest = std::max_element(later.begin(), later.end());
+		state.counters["slowest_ms"] = later.empty() ? 0. : *slowest;
+		// Counted from 0, the first frame.
+		state.counters["slowest_frame"] = static_cast<double>(slowest - later.begin()) + 1.;
 		state.counters["step_ms"] = Rank(stepMs, .5);
 		state.counters["send_ms"] = Rank(sendMs, .5);
 		state.counters["present_ms"] = Rank(presentMs, .5);

@@ -213,7 +213,10 @@ std::size_t SdlPainter::PaintTerritories(std::size_t first)
 		}
 	if(run.empty())
 		return end;
-	const SdlTerritories::Picture *picture = territories.Get(territoryRuns++, run, runMaps, clip, stats);
+	bool spent = sprites.Spent();
+	const SdlTerritories::Picture *picture = territories.Get(territoryRuns++, run, runMaps, clip, spent, stats);
+	if(spent)
+		sprites.Spend();
 	if(!picture)
 	{
 		for(std::size_t i = 0; i < run.size(); ++i)

@@ -254,8 +254,9 @@ const SdlSprites::Crop *SdlSprites::Cropped(std::string_view id, const Affine2 &
 	cropping.seen = map;
 	cropping.seenClip = clip;
 	cropping.hasSeen = true;
-	if(!still)
+	if(!still || madeThisFrame)
 		return nullptr;
+	madeThisFrame = true;
 	if(!MakeCrop(lastId, entry, map, clip))
 		return nullptr;
 	++stats.rasterised;

@@ -51,6 +51,10 @@ public:
 	/// along the quad's two axes). Null when the id has no file or the file
 	/// cannot be read, which is logged once per id.
 	const Art *Get(std::string_view id, Vec2 quadPixels, SdlDrawStats &stats);
+	/// Whether this frame has made its one costly thing (see madeThisFrame);
+	/// Spend takes it for something else.
+	bool Spent() const { return madeThisFrame; }
+	void Spend() { madeThisFrame = true; }
 	/// Whether id was asked for before (drawn, prepared or found missing).
 	bool Known(const std::string &id) const { return entries.find(id) != entries.end(); }
 	/// Re-rasterises vector art whose drawn scale moved far from its
@@ -165,6 +169,8 @@ private:
 	SDL_Renderer &renderer;
 	std::filesystem::path folder;
 	long frame = 0;
+	// Set by the frame's one costly preparation (a sheet, a tint, a crop;
+	// the painter's territories share it), so none comes on top of another.
 	bool madeThisFrame = false;
 	// Textures replaced this frame, destroyed once it has been sent.
 	std::vector<SDL_Texture *> retired;

@@ -56,7 +56,7 @@ SdlTerritories::~SdlTerritories()
 }
 
 const SdlTerritories::Picture *SdlTerritories::Get(int index, std::span<const DrawItem *const> items,
-	std::span<const Affine2> maps, const SDL_Rect &clip, SdlDrawStats &stats)
+	std::span<const Affine2> maps, const SDL_Rect &clip, bool &spent, SdlDrawStats &stats)
 {
 	if(index < 0 || items.empty() || items.size() > MostPerLayer || maps.size() != items.size())
 		return nullptr;
@@ -81,8 +81,9 @@ const SdlTerritories::Picture *SdlTerritories::Get(int index, std::span<const Dr
 		bool still = Same(outline, layer.seenOutline) && Same(clip, layer.seenClip);
 		layer.seenOutline = outline;
 		layer.seenClip = clip;
-		if(!still)
+		if(!still || spent)
 			return nullptr;
+		spent = true;
 		Fill(layer, items, maps, clip);
 		++stats.territoryLayersFilled;
 		stats.territoriesRedrawn += static_cast<int>(items.size());

@@ -52,8 +52,10 @@ public:
 	/// The picture of the frame's layer-th run of territories: items, each
 	/// with maps[i] from its points to output pixels, cut to clip. Null while
 	/// the run moves (draw it as triangles) or when it covers nothing.
+	/// A new fill waits while spent is set (the frame has made its one
+	/// costly thing), and sets it.
 	const Picture *Get(int layer, std::span<const DrawItem *const> items, std::span<const Affine2> maps,
-		const SDL_Rect &clip, SdlDrawStats &stats);
+		const SDL_Rect &clip, bool &spent, SdlDrawStats &stats);
 	/// Frees the layers no frame has asked for in a while; call once a frame.
 	void EndFrame(int layersUsed);
 
