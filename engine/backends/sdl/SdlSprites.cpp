@@ -352,19 +352,14 @@ SDL_Surface *SdlSprites::DecodeTurned(const Entry &entry, const Entry::Turning &
 	return art;
 }
 
-void SdlSprites::RenderBlock(const SDL_Surface &art, Entry::Turning &turning, std::size_t block,
-	std::uint32_t *pixels, int pitch)
+void SdlSprites::RenderBlock(const SDL_Surface &art, Entry::Turning &turning, std::uint32_t *pixels, int pitch)
 {
 	const Sheet &sheet = turning.sheet;
-	const SDL_Color colour = sheet.tints[block];
-	const float tint[3] = {static_cast<float>(colour.r) / 255.f, static_cast<float>(colour.g) / 255.f,
-		static_cast<float>(colour.b) / 255.f};
 	const float width = static_cast<float>(turning.width);
 	const float height = static_cast<float>(turning.height);
 	const float half = static_cast<float>(sheet.cell) * .5f;
 	const float artWidth = static_cast<float>(art.w);
 	const float artHeight = static_cast<float>(art.h);
-	const bool first = block == 0;
 	for(int turn = 0; turn < Turns; ++turn)
 	{
 		// The art's x along (cos, sin) on the output (y down), its up along
@@ -408,7 +403,7 @@ void SdlSprites::RenderBlock(const SDL_Surface &art, Entry::Turning &turning, st
 				if(alpha == 0)
 					continue;
 				auto channel = [&](int c) {
-					return static_cast<std::uint32_t>(std::clamp(std::lround(mixed[c] * tint[c] / mixed[3]), 0l, 255l));
+					return static_cast<std::uint32_t>(std::clamp(std::lround(mixed[c] / mixed[3]), 0l, 255l));
 				};
 				pixels[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(pitch) + static_cast<std::size_t>(left + x)]
 					= alpha << 24 | channel(0) << 16 | channel(1) << 8 | channel(2);
@@ -417,37 +412,55 @@ void SdlSprites::RenderBlock(const SDL_Surface &art, Entry::Turning &turning, st
 				litX1 = std::max(litX1, x + 1);
 				litY1 = std::max(litY1, y + 1);
 			}
-		// Every block has the same alpha: the first one finds the lit boxes.
-		if(first)
-			turning.sheet.lit[static_cast<std::size_t>(turn)]
+		turning.sheet.lit[static_cast<std::size_t>(turn)]
 				= litX1 > litX0 && litY1 > litY0 ? SDL_Rect{litX0, litY0, litX1 - litX0, litY1 - litY0} : SDL_Rect{0, 0, 0, 0};
 	}
 }
 
+namespace {
+
+// The white block times an opaque tint, as the renderer would tint it.
+void TintBlock(const std::vector<std::uint32_t> &white, SDL_Color tint, std::uint32_t *out)
+{
+	for(std::size_t i = 0; i < white.size(); ++i)
+	{
+		const std::uint32_t pixel = white[i];
+		auto times = [](std::uint32_t channel, std::uint8_t by) { return (channel * by + 127u) / 255u; };
+		out[i] = (pixel & 0xff000000u) | times(pixel >> 16 & 255u, tint.r) << 16 | times(pixel >> 8 & 255u, tint.g) << 8
+			| times(pixel & 255u, tint.b);
+	}
+}
+
+} // namespace
+
 bool SdlSprites::MakeSheet(Entry &entry, Entry::Turning &turning)
 {
-	SDL_Surface *art = DecodeTurned(entry, turning);
-	if(!art)
-		return false;
 	Sheet &sheet = turning.sheet;
+	std::uint64_t started = SDL_GetPerformanceCounter();
+	// The art is turned once, white; each tint is a multiply of that.
+	if(sheet.white.empty())
+	{
+		SDL_Surface *art = DecodeTurned(entry, turning);
+		if(!art)
+			return false;
+		sheet.cell = static_cast<int>(std::ceil(std::hypot(static_cast<float>(turning.width),
+			static_cast<float>(turning.height)))) + 2;
+		sheet.columns = SheetColumns;
+		sheet.blockHeight = sheet.cell * (Turns / SheetColumns);
+		sheet.width = PowerOfTwo(sheet.cell * SheetColumns);
+		sheet.lit.assign(Turns, SDL_Rect{0, 0, 0, 0});
+		sheet.white.assign(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.blockHeight), 0u);
+		RenderBlock(*art, turning, sheet.white.data(), sheet.width);
+		SDL_FreeSurface(art);
+	}
 	// A batch of this frame may still draw from the old texture.
 	if(sheet.texture)
 		retired.push_back(sheet.texture);
 	sheet.texture = nullptr;
-	sheet.cell = static_cast<int>(std::ceil(std::hypot(static_cast<float>(turning.width), static_cast<float>(turning.height))))
-		+ 2;
-	sheet.columns = SheetColumns;
-	sheet.blockHeight = sheet.cell * (Turns / SheetColumns);
-	sheet.width = PowerOfTwo(sheet.cell * SheetColumns);
 	sheet.height = PowerOfTwo(sheet.blockHeight * static_cast<int>(sheet.tints.size()));
-	sheet.lit.assign(Turns, SDL_Rect{0, 0, 0, 0});
 	std::vector<std::uint32_t> pixels(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height), 0u);
-	std::uint64_t started = SDL_GetPerformanceCounter();
 	for(std::size_t block = 0; block < sheet.tints.size(); ++block)
-		RenderBlock(*art, turning, block,
-			pixels.data() + block * static_cast<std::size_t>(sheet.blockHeight) * static_cast<std::size_t>(sheet.width),
-			sheet.width);
-	SDL_FreeSurface(art);
+		TintBlock(sheet.white, sheet.tints[block], pixels.data() + block * sheet.white.size());
 	Log().debug("turned sheet of {}x{} art: {} tints in a {}x{} texture in {:.1f} ms", turning.width, turning.height,
 		sheet.tints.size(), sheet.width, sheet.height,
 		static_cast<double>(SDL_GetPerformanceCounter() - started) * 1000. / static_cast<double>(SDL_GetPerformanceFrequency()));
@@ -472,15 +485,11 @@ bool SdlSprites::AddBlock(Entry &entry, Entry::Turning &turning)
 	Sheet &sheet = turning.sheet;
 	const std::size_t block = sheet.tints.size() - 1;
 	const int top = static_cast<int>(block) * sheet.blockHeight;
-	// No room left: a texture twice as tall, every block drawn again.
+	// No room left: a texture twice as tall.
 	if(top + sheet.blockHeight > sheet.height)
 		return MakeSheet(entry, turning);
-	SDL_Surface *art = DecodeTurned(entry, turning);
-	if(!art)
-		return false;
-	std::vector<std::uint32_t> pixels(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.blockHeight), 0u);
-	RenderBlock(*art, turning, block, pixels.data(), sheet.width);
-	SDL_FreeSurface(art);
+	std::vector<std::uint32_t> pixels(sheet.white.size());
+	TintBlock(sheet.white, sheet.tints[block], pixels.data());
 	const SDL_Rect rows{0, top, sheet.width, sheet.blockHeight};
 	return SDL_UpdateTexture(sheet.texture, &rows, pixels.data(), sheet.width * static_cast<int>(sizeof(std::uint32_t))) == 0;
 }

@@ -27,6 +27,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -82,6 +83,8 @@ public:
 		/// first white.
 		int blockHeight = 0;
 		std::vector<SDL_Color> tints;
+		/// The white block's pixels, which the tinted ones are made from.
+		std::vector<std::uint32_t> white;
 	};
 	/// Art drawn larger than this on a side, upright, is drawn from a picture
 	/// of the part of it that is on the output (Cropped).
@@ -161,8 +164,8 @@ private:
 	bool MakeSheet(Entry &entry, Entry::Turning &turning);
 	bool AddBlock(Entry &entry, Entry::Turning &turning);
 	static SDL_Surface *DecodeTurned(const Entry &entry, const Entry::Turning &turning);
-	static void RenderBlock(const SDL_Surface &art, Entry::Turning &turning, std::size_t block, std::uint32_t *pixels,
-		int pitch);
+	/// The white block: the art turned Turns ways, and each turn's lit box.
+	static void RenderBlock(const SDL_Surface &art, Entry::Turning &turning, std::uint32_t *pixels, int pitch);
 	bool MakeCrop(const std::string &id, Entry &entry, const Affine2 &map, const SDL_Rect &clip);
 	Entry &Find(std::string_view id);
 
