@@ -13,6 +13,11 @@ if(EMSCRIPTEN)
 endif()
 if(MARCH_WERROR)
   target_compile_options(march_flags INTERFACE -Werror)
+  # GCC 12 optimising takes "text" + std::to_string(n) for an overlapping copy
+  # inside std::string (its bug 105329): a warning only, kept, not an error.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(march_flags INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-error=restrict>)
+  endif()
 endif()
 if(MARCH_SANITIZE)
   # GCC's maybe-uninitialized analysis misfires on sanitizer-instrumented

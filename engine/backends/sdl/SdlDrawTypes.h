@@ -34,6 +34,13 @@ struct SdlDrawStats {
 	int triangles = 0;
 	/// Sprite art rasterised (first use, or a large change of scale).
 	int rasterised = 0;
+	/// Turned art prepared: small sprites drawn at a slant come from a sheet
+	/// of the art turned every way, one per art and size.
+	int turnedSheets = 0;
+	/// Territory layers whose outlines were filled again, and territories
+	/// whose pixels were drawn again (by that or by a change of colour).
+	int territoryLayersFilled = 0;
+	int territoriesRedrawn = 0;
 };
 
 /// One pixel as read back from a target.

@@ -3,6 +3,8 @@
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/UIRect.h"
 
 #include <SDL_image.h>
 
@@ -45,6 +47,11 @@ Vec2 OnEdge(float degrees)
 	return direction * (.5f / std::max(std::fabs(direction.x), std::fabs(direction.y)));
 }
 
+bool IsTerritory(const DrawItem &item)
+{
+	return item.kind == DrawKind::Sprite && item.space == DrawSpace::World && !item.polygon.empty();
+}
+
 // Radial fills start at the bottom, right, top or left.
 float RadialStart(int origin)
 {
@@ -56,7 +63,7 @@ float RadialStart(int origin)
 
 SdlPainter::SdlPainter(SDL_Renderer &renderer, const SdlDrawSettings &settings)
 	: renderer(renderer), settings(settings), sprites(renderer, settings.content / "art"),
-	texts(renderer, settings.font)
+	texts(renderer, settings.font), territories(renderer)
 {
 	UpdateView();
 }
@@ -76,6 +83,7 @@ const Letterbox &SdlPainter::UpdateView()
 
 void SdlPainter::Draw(const World &world)
 {
+	const std::uint64_t drawStarted = SDL_GetPerformanceCounter();
 	stats = {};
 	UpdateView();
 	viewToOutput = view.ViewToOutput();
@@ -97,7 +105,7 @@ void SdlPainter::Draw(const World &world)
 	Rect outputRect = view.OutputRect();
 	int left = static_cast<int>(std::lround(outputRect.min.x));
 	int top = static_cast<int>(std::lround(outputRect.min.y));
-	SDL_Rect clip{left, top, static_cast<int>(std::lround(outputRect.max.x)) - left,
+	clip = {left, top, static_cast<int>(std::lround(outputRect.max.x)) - left,
 		static_cast<int>(std::lround(outputRect.max.y)) - top};
 	SDL_RenderSetClipRect(&renderer, &clip);
 	SDL_SetRenderDrawBlendMode(&renderer, SDL_BLENDMODE_BLEND);
@@ -116,12 +124,21 @@ void SdlPainter::Draw(const World &world)
 		items.clear();
 	}
 
-	for(const DrawItem &item : items)
-		Paint(item);
+	// A new tint can make a sheet's texture anew: all are made before any
+	// batch draws from one.
+	PrepareSheets();
+	territoryRuns = 0;
+	for(std::size_t i = 0; i < items.size();)
+		if(IsTerritory(items[i]) && hasCamera)
+			i = PaintTerritories(i);
+		else
+			Paint(items[i++]);
 	Flush();
 	Use(nullptr);
 	SDL_RenderSetClipRect(&renderer, nullptr);
+	PrepareArt(world, drawStarted);
 	sprites.EndFrame(stats);
+	territories.EndFrame(territoryRuns);
 	stats.items = static_cast<int>(items.size());
 }
 
@@ -183,8 +200,175 @@ void SdlPainter::Paint(const DrawItem &item)
 	}
 }
 
+std::size_t SdlPainter::PaintTerritories(std::size_t first)
+{
+	run.clear();
+	runMaps.clear();
+	std::size_t end = first;
+	for(; end < items.size() && IsTerritory(items[end]) && run.size() < SdlTerritories::MostPerLayer; ++end)
+		if(items[end].color.a > 0.f)
+		{
+			run.push_back(&items[end]);
+			runMaps.push_back(worldToOutput * items[end].quad);
+		}
+	if(run.empty())
+		return end;
+	bool spent = sprites.Spent();
+	const SdlTerritories::Picture *picture = territories.Get(territoryRuns++, run, runMaps, clip, spent, stats);
+	if(spent)
+		sprites.Spend();
+	if(!picture)
+	{
+		for(std::size_t i = 0; i < run.size(); ++i)
+			PaintPolygon(*run[i], runMaps[i]);
+		return end;
+	}
+	Use(picture->texture);
+	Copy(picture->place, 0.f, 0.f, 1.f, 1.f, {255, 255, 255, 255});
+	return end;
+}
+
+const SdlSprites::Sheet *SdlPainter::TurnedSheet(const DrawItem &item, const Affine2 &map, int &block, int &index)
+{
+	// Only a slant: upright and quarter-turned art is copied as it is.
+	float across = Length(map.a, map.b);
+	float up = Length(map.c, map.d);
+	if(!(across >= 1.f && up >= 1.f) || across > SdlSprites::LargestTurned + .5f || up > SdlSprites::LargestTurned + .5f)
+		return nullptr;
+	if(std::fabs(map.a) < 1e-3f * across || std::fabs(map.b) < 1e-3f * across)
+		return nullptr;
+	// Sheets hold turns of the art, not shears.
+	if(std::fabs(map.a * map.c + map.b * map.d) > 1e-3f * across * up)
+		return nullptr;
+	bool flipped = map.a * map.d - map.b * map.c > 0.f;
+	const SdlSprites::Sheet *sheet = sprites.Turned(item.sprite, static_cast<int>(std::lround(across)),
+		static_cast<int>(std::lround(up)), flipped, ToSdl(item.color), block, stats);
+	if(!sheet)
+		return nullptr;
+	float angle = flipped ? std::atan2(-map.b, -map.a) : std::atan2(map.b, map.a);
+	long turn = std::lround(angle / (2.f * Pi) * static_cast<float>(SdlSprites::Turns));
+	index = static_cast<int>(((turn % SdlSprites::Turns) + SdlSprites::Turns) % SdlSprites::Turns);
+	return sheet;
+}
+
+void SdlPainter::PrepareSheets()
+{
+	for(const DrawItem &item : items)
+	{
+		if(item.kind != DrawKind::Sprite || !item.polygon.empty() || item.sprite.empty() || item.color.a <= 0.f
+			|| (item.space == DrawSpace::World && !hasCamera))
+			continue;
+		int block = 0, index = 0;
+		TurnedSheet(item, (item.space == DrawSpace::World ? worldToOutput : viewToOutput) * item.quad, block, index);
+	}
+}
+
+void SdlPainter::PrepareArt(const World &world, std::uint64_t drawStarted)
+{
+	// A light frame (the menu) has room; a busy one (a crowded match) not.
+	constexpr double SpareMs = 6.;
+	// The scene is searched again this often, for panels made since.
+	constexpr int SearchFrames = 120;
+	auto spent = [&] {
+		return static_cast<double>(SDL_GetPerformanceCounter() - drawStarted) * 1000.
+			/ static_cast<double>(SDL_GetPerformanceFrequency());
+	};
+	if(spent() >= SpareMs)
+		return;
+	if(unpreparedArt.empty() && ++framesSinceArtSearch >= SearchFrames)
+	{
+		framesSinceArtSearch = 0;
+		allImages.clear();
+		world.FindAll(allImages, true);
+		const float scale = std::fabs(viewToOutput.a);
+		for(const Image *image : allImages)
+		{
+			if(image->sprite.empty() || sprites.Known(image->sprite))
+				continue;
+			const UIRect *rect = image->Owner().TryGet<UIRect>();
+			if(!rect)
+				continue;
+			try
+			{
+				Rect box = rect->ScreenRect();
+				Vec2 pixels{box.Width() * scale, box.Height() * scale};
+				if(pixels.x >= 1.f && pixels.y >= 1.f)
+					unpreparedArt.emplace_back(image->sprite, pixels);
+			}
+			catch(const GameError &)
+			{
+				// Not laid out (no canvas): drawn as it comes, if ever.
+			}
+		}
+		// Of two images of one art the larger is prepared.
+		std::sort(unpreparedArt.begin(), unpreparedArt.end(), [](const auto &p, const auto &q) {
+			return p.first != q.first ? p.first > q.first : p.second.x * p.second.y < q.second.x * q.second.y;
+		});
+	}
+	while(!unpreparedArt.empty() && spent() < SpareMs)
+	{
+		auto [id, pixels] = std::move(unpreparedArt.back());
+		unpreparedArt.pop_back();
+		if(!sprites.Known(id))
+			sprites.Get(id, pixels, stats);
+	}
+}
+
+bool SdlPainter::PaintTurned(const DrawItem &item, const Affine2 &map)
+{
+	int block = 0, index = 0;
+	const SdlSprites::Sheet *sheet = TurnedSheet(item, map, block, index);
+	if(!sheet)
+		return false;
+	SDL_Color color = ToSdl(item.color);
+	const SDL_Rect &lit = sheet->lit[static_cast<std::size_t>(index)];
+	if(lit.w <= 0 || lit.h <= 0)
+		return true;
+	int left = index % sheet->columns * sheet->cell + lit.x;
+	int top = block * sheet->blockHeight + index / sheet->columns * sheet->cell + lit.y;
+	float half = static_cast<float>(sheet->cell) * .5f;
+	SDL_Rect place{static_cast<int>(std::lround(map.tx - half)) + lit.x, static_cast<int>(std::lround(map.ty - half)) + lit.y,
+		lit.w, lit.h};
+	Use(sheet->texture);
+	float width = static_cast<float>(sheet->width);
+	float height = static_cast<float>(sheet->height);
+	Copy(place, static_cast<float>(left) / width, static_cast<float>(top) / height,
+		static_cast<float>(left + lit.w) / width, static_cast<float>(top + lit.h) / height,
+		block > 0 ? SDL_Color{255, 255, 255, 255} : color);
+	return true;
+}
+
+void SdlPainter::Copy(const SDL_Rect &place, float u0, float v0, float u1, float v1, SDL_Color color)
+{
+	int base = static_cast<int>(vertices.size());
+	float x0 = static_cast<float>(place.x);
+	float y0 = static_cast<float>(place.y);
+	float x1 = static_cast<float>(place.x + place.w);
+	float y1 = static_cast<float>(place.y + place.h);
+	vertices.push_back({{x0, y0}, color, {u0, v0}});
+	vertices.push_back({{x1, y0}, color, {u1, v0}});
+	vertices.push_back({{x1, y1}, color, {u1, v1}});
+	vertices.push_back({{x0, y1}, color, {u0, v1}});
+	indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
 void SdlPainter::PaintSprite(const DrawItem &item, const Affine2 &map)
 {
+	if(!item.sprite.empty() && PaintTurned(item, map))
+		return;
+	// Large art: the part on the output, pixel for pixel. Its whole texture
+	// is still asked for, so it is ready for the next zoom.
+	const SdlSprites::Crop *crop = item.sprite.empty() ? nullptr : sprites.Cropped(item.sprite, map, clip, stats);
+	if(crop && crop->texture)
+	{
+		sprites.Get(item.sprite, AxisPixels(map), stats);
+		SDL_Color color = ToSdl(item.color);
+		// Opaque art under an opaque tint needs no blending: a plain copy.
+		SDL_SetTextureBlendMode(crop->texture, crop->opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+		Use(crop->texture);
+		Copy(crop->place, 0.f, 0.f, 1.f, 1.f, color);
+		return;
+	}
 	const SdlSprites::Art *art = item.sprite.empty() ? nullptr : sprites.Get(item.sprite, AxisPixels(map), stats);
 	Use(art ? art->texture : nullptr);
 	Region(map, -.5f, -.5f, .5f, .5f, ToSdl(item.color));

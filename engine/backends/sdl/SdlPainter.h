@@ -18,11 +18,18 @@
 // image fills as cut quads or a triangle fan; text lines as textured quads.
 // Consecutive items on one texture, or on none, go out as one call, so
 // thousands of soldiers of one art cost a single draw call.
+//
+// What does not change is not drawn again: a run of territories is one
+// picture kept between frames, with smooth edges (SdlTerritories), and a
+// small sprite at a slant is an upright copy from its art's turned sheet
+// (SdlSprites::Turned), which the software renderer copies pixel for pixel
+// instead of filling triangles.
 
 #include "engine/backends/sdl/EarClipper.h"
 #include "engine/backends/sdl/Letterbox.h"
 #include "engine/backends/sdl/SdlDrawTypes.h"
 #include "engine/backends/sdl/SdlSprites.h"
+#include "engine/backends/sdl/SdlTerritories.h"
 #include "engine/backends/sdl/SdlTextCache.h"
 #include "engine/core/World.h"
 #include "engine/render/DrawList.h"
@@ -64,6 +71,22 @@ private:
 	void Paint(const DrawItem &item);
 	void PaintSprite(const DrawItem &item, const Affine2 &map);
 	void PaintPolygon(const DrawItem &item, const Affine2 &map);
+	/// Paints the territories from first on that follow one another in the
+	/// list; returns the index past them.
+	std::size_t PaintTerritories(std::size_t first);
+	/// A slanted small sprite from its art's turned sheet; false when it is
+	/// not one.
+	bool PaintTurned(const DrawItem &item, const Affine2 &map);
+	/// The turned sheet, its block (tint) and cell (angle) for a slanted
+	/// small sprite; null when it is not one.
+	const SdlSprites::Sheet *TurnedSheet(const DrawItem &item, const Affine2 &map, int &block, int &index);
+	void PrepareSheets();
+	/// Rasterises the art of images not shown yet (a closed panel) while
+	/// this frame's drawing has taken less than SpareMs, so a panel that
+	/// opens does not wait for its art.
+	void PrepareArt(const World &world, std::uint64_t drawStarted);
+	/// An upright copy of the texture's region uv onto place.
+	void Copy(const SDL_Rect &place, float u0, float v0, float u1, float v1, SDL_Color color);
 	void PaintImage(const DrawItem &item, const Affine2 &map);
 	void PaintText(const DrawItem &item, const Affine2 &map);
 
@@ -82,6 +105,7 @@ private:
 	SdlDrawSettings settings;
 	SdlSprites sprites;
 	SdlTextCache texts;
+	SdlTerritories territories;
 	EarClipper clipper;
 	Letterbox view;
 	Screen screen{540, 960};
@@ -95,6 +119,16 @@ private:
 	bool hasCamera = false;
 
 	std::vector<DrawItem> items;
+	// Art to prepare, largest need last, and the frames since the scene
+	// was searched for it.
+	std::vector<std::pair<std::string, Vec2>> unpreparedArt;
+	std::vector<Image *> allImages;
+	int framesSinceArtSearch = 1 << 20;
+	// This frame's output clip (the view), and the territory runs so far.
+	SDL_Rect clip{0, 0, 0, 0};
+	int territoryRuns = 0;
+	std::vector<const DrawItem *> run;
+	std::vector<Affine2> runMaps;
 	SDL_Texture *batchTexture = nullptr;
 	std::vector<SDL_Vertex> vertices;
 	std::vector<int> indices;

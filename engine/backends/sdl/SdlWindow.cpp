@@ -15,6 +15,8 @@ namespace engine {
 namespace {
 
 constexpr int FallbackRefreshRate = 60;
+// A frame slower than this is logged (at debug level) with what it prepared.
+constexpr double SlowFrameMs = 50.;
 // Where SDL cannot say what the display offers.
 constexpr SdlWindow::Size FallbackSize{540, 960};
 constexpr SdlWindow::Size SmallestSize{90, 160};
@@ -95,6 +97,13 @@ SdlWindow::SdlWindow(const Settings &settings)
 	if(!settings.icon.empty())
 		LoadIcon(settings.icon);
 
+	// SDL's software renderer shows its picture on X11 through an OpenGL
+	// texture by default; without a GPU that is Mesa's software rasteriser,
+	// which cost 3 ms a frame and 90 MB of memory where a plain X11 image
+	// costs 0.6 ms. Other drivers have no plain image to fall back on; the
+	// environment's SDL_FRAMEBUFFER_ACCELERATION still decides.
+	if(driver == "x11")
+		SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 	Uint32 vsync = settings.vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u;
 	renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
 	// No GPU (a remote desktop, Xvfb): SDL's own software renderer still works.
@@ -121,6 +130,7 @@ SdlWindow::SdlWindow(const Settings &settings)
 		info.name, frameBudget > 0. ? "timed frames" : "vsync");
 	painter = std::make_unique<SdlPainter>(*renderer, settings.draw);
 	SDL_ShowWindow(window);
+	frameStart = SDL_GetPerformanceCounter();
 }
 
 SdlWindow::SdlWindow()
@@ -188,6 +198,7 @@ void SdlWindow::Close(World &world)
 	if(closed)
 		return;
 	closed = true;
+	Log().info("{}", FrameTimes::Describe(frames.Summarise(), FrameTimes::PeakResidentMb()));
 	// The game stores when the player left on focus loss; a close is a
 	// leave, unless the window was already away and the leave is stored.
 	if(!away)
@@ -242,12 +253,26 @@ void SdlWindow::UpdateView()
 
 void SdlWindow::Draw(const World &world)
 {
+	std::uint64_t started = SDL_GetPerformanceCounter();
 	painter->Draw(world);
+	drawMs = static_cast<double>(SDL_GetPerformanceCounter() - started) * 1000. / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 void SdlWindow::Present()
 {
 	SDL_RenderPresent(renderer);
+	std::uint64_t now = SDL_GetPerformanceCounter();
+	const double spent = static_cast<double>(now - frameStart) * 1000. / static_cast<double>(SDL_GetPerformanceFrequency());
+	// A slow frame says what the drawing prepared in it.
+	if(frames.Count() > 0 && spent > SlowFrameMs)
+	{
+		const SdlDrawStats &drawn = painter->LastFrame();
+		Log().debug("window: frame {} took {:.1f} ms, {:.1f} ms of it drawing; art rasterised {}, turned sheets {}, "
+			"territory layers filled {}", frames.Count(), spent, drawMs, drawn.rasterised, drawn.turnedSheets,
+			drawn.territoryLayersFilled);
+	}
+	frames.Add(spent);
+	frameStart = now;
 }
 
 void SdlWindow::SaveScreenshot(const std::filesystem::path &path) const
@@ -392,14 +417,16 @@ Vec2 SdlWindow::PixelsPerPoint() const
 		static_cast<float>(pixels[1]) / static_cast<float>(points[1])};
 }
 
-void SdlWindow::Pace(std::uint64_t frameStart) const
+void SdlWindow::Pace(std::uint64_t started)
 {
 	if(frameBudget <= 0.)
 		return;
-	double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart)
+	double spent = static_cast<double>(SDL_GetPerformanceCounter() - started)
 		/ static_cast<double>(SDL_GetPerformanceFrequency());
 	if(spent < frameBudget)
 		SDL_Delay(static_cast<Uint32>((frameBudget - spent) * 1000.));
+	// The wait is not the frame's cost.
+	frameStart = SDL_GetPerformanceCounter();
 }
 
 } // namespace engine

@@ -31,6 +31,7 @@
 // timed wait where the renderer cannot sync), and each world step gets the
 // real time since the last one.
 
+#include "engine/backends/sdl/FrameTimes.h"
 #include "engine/backends/sdl/Letterbox.h"
 #include "engine/backends/sdl/SdlDrawTypes.h"
 #include "engine/core/World.h"
@@ -101,6 +102,9 @@ public:
 	/// path when it cannot be written.
 	void SaveScreenshot(const std::filesystem::path &path) const;
 	const SdlDrawStats &LastFrame() const;
+	/// How long each frame took to make, up to its present; the summary is
+	/// logged at Close.
+	const FrameTimes &Frames() const { return frames; }
 
 	/// Window points (mouse coordinates) to screen pixels of the view.
 	Vec2 ToView(Vec2 windowPoints) const;
@@ -130,12 +134,18 @@ private:
 	void LoadIcon(const std::filesystem::path &icon);
 	/// Output pixels per window point, both ways.
 	Vec2 PixelsPerPoint() const;
-	void Pace(std::uint64_t frameStart) const;
+	void Pace(std::uint64_t started);
 
 	std::unique_ptr<SdlSubsystem> video;
 	SDL_Window *window = nullptr;
 	SDL_Renderer *renderer = nullptr;
 	std::unique_ptr<SdlPainter> painter;
+	FrameTimes frames;
+	// Where the frame being made began: the last present, or the end of the
+	// wait after it.
+	std::uint64_t frameStart = 0;
+	// The last Draw's time, for the log of a slow frame.
+	double drawMs = 0.;
 	// Seconds per frame when the renderer does not wait for vsync; 0 when it does.
 	double frameBudget = 0.;
 	bool closed = false;

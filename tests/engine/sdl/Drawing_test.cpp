@@ -3,6 +3,7 @@
 #include "SdlTestSupport.h"
 
 #include "engine/backends/sdl/SdlOffscreen.h"
+#include "engine/backends/sdl/SdlSprites.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -17,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace engine;
 using sdl_test::Bytes;
@@ -129,6 +131,105 @@ TEST_F(Drawing, TerritoryFillsItsOutlineAndNotItsNotch)
 	EXPECT_TRUE(Near(At({-3.5f, 5.5f}), Bytes(Green))) << "stem";
 	EXPECT_TRUE(Near(At({-2.f, 5.f}), Bytes(Background))) << "notch";
 	EXPECT_TRUE(Near(At({-4.5f + .1f, 2.5f}), Bytes(Background))) << "below";
+}
+
+// Territories are kept as one picture once they hold still for a frame;
+// these check that the picture follows what the world shows.
+class DrawingTerritories : public Drawing {
+protected:
+	SpriteRenderer &Land(const std::string &name, std::vector<Vec2> outline, Color color)
+	{
+		GameObject &object = world.CreateObject(name);
+		auto &territory = object.AddComponent<SpriteRenderer>();
+		territory.polygon = std::move(outline);
+		territory.color = color;
+		return territory;
+	}
+
+	// Two frames: the first (a new outline) as triangles, the second fills
+	// the picture.
+	void Settle()
+	{
+		target->Draw(world);
+		target->Draw(world);
+		ASSERT_EQ(target->LastFrame().territoryLayersFilled, 1) << "the picture was made";
+	}
+};
+
+TEST_F(DrawingTerritories, ColourChangeRedrawsOnlyThatTerritoryInItsNewColour)
+{
+	// Two squares side by side, sharing an edge.
+	Land("West", {{-3.f, -1.f}, {0.f, -1.f}, {0.f, 2.f}, {-3.f, 2.f}}, Green);
+	SpriteRenderer &east = Land("East", {{0.f, -1.f}, {3.f, -1.f}, {3.f, 2.f}, {0.f, 2.f}}, Red);
+	Settle();
+	EXPECT_TRUE(Near(At({-1.5f, .5f}), Bytes(Green)));
+	EXPECT_TRUE(Near(At({1.5f, .5f}), Bytes(Red)));
+
+	east.color = Blue;
+	target->Draw(world);
+	EXPECT_EQ(target->LastFrame().territoryLayersFilled, 0) << "a colour is no new outline";
+	EXPECT_EQ(target->LastFrame().territoriesRedrawn, 1);
+	EXPECT_TRUE(Near(At({1.5f, .5f}), Bytes(Blue)));
+	EXPECT_TRUE(Near(At({2.9f, -.9f}), Bytes(Blue))) << "to its corner";
+	EXPECT_TRUE(Near(At({-1.5f, .5f}), Bytes(Green))) << "the neighbour is as it was";
+
+	// Fading out and back: an unseen territory leaves no picture behind.
+	east.color.a = 0.f;
+	target->Draw(world);
+	target->Draw(world);
+	EXPECT_TRUE(Near(At({1.5f, .5f}), Bytes(Background)));
+	EXPECT_TRUE(Near(At({-1.5f, .5f}), Bytes(Green)));
+}
+
+TEST_F(DrawingTerritories, MovedCameraShowsTheTerritoryWhereItNowIs)
+{
+	Land("Square", {{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}}, Green);
+	Settle();
+	ASSERT_TRUE(Near(At({0.f, 0.f}), Bytes(Green)));
+
+	// 3 units right: the square is now left of the centre of the view.
+	camera->Owner().SetLocalPosition({3.f, 0.f, 0.f});
+	for(int frame = 0; frame < 3; ++frame)
+	{
+		target->Draw(world);
+		EXPECT_TRUE(Near(At({0.f, 0.f}), Bytes(Green))) << "frame " << frame;
+		EXPECT_TRUE(Near(At({3.f, 0.f}), Bytes(Background))) << "frame " << frame << ": where it was on the output";
+	}
+
+	// A zoom changes the outline's size, not only its place.
+	camera->orthographicSize = 4.f;
+	for(int frame = 0; frame < 3; ++frame)
+	{
+		target->Draw(world);
+		EXPECT_TRUE(Near(At({.9f, .9f}), Bytes(Green))) << "frame " << frame;
+		EXPECT_TRUE(Near(At({1.2f, 0.f}), Bytes(Background))) << "frame " << frame;
+	}
+}
+
+TEST_F(DrawingTerritories, SlantedEdgeIsSmoothAndNeighboursMeetWithoutSeam)
+{
+	// A triangle under a slanted edge, and its neighbour above it; the
+	// right edge halfway across a column of pixels.
+	const float right = 4.f + .5f / 60.f;
+	Land("Below", {{-4.f, -4.f}, {right, -4.f}, {right, 0.f}}, Green);
+	Land("Above", {{-4.f, -4.f}, {right, 0.f}, {-4.f, 0.f}}, Red);
+	Settle();
+	// Along the slant every pixel is green, red or a mix of the two, never
+	// the background: no seam. Some are mixes: the edge is smooth.
+	int mixed = 0;
+	for(float x = -3.5f; x < 3.5f; x += .05f)
+	{
+		Rgba8 pixel = At({x, (x + 4.f) / (right + 4.f) * 4.f - 4.f});
+		EXPECT_LT(pixel.b, 8) << "background shows through at x " << x;
+		EXPECT_NEAR(static_cast<int>(pixel.r) + pixel.g, 255, 12) << "at x " << x;
+		if(pixel.r > 40 && pixel.g > 40)
+			++mixed;
+	}
+	EXPECT_GT(mixed, 20);
+	// The outer edge fades into what is below: half covered is half lit.
+	Rgba8 edge = At({right, -3.f});
+	EXPECT_GT(edge.g, 40);
+	EXPECT_LT(edge.g, 215);
 }
 
 TEST_F(Drawing, SpriteWithoutArtIsATintedQuadAndIsLoggedOnce)
@@ -254,6 +355,38 @@ TEST_F(Drawing, SpritesOfOneArtGoOutAsOneCall)
 	EXPECT_EQ(target->LastFrame().drawCalls, 11);
 }
 
+TEST_F(Drawing, SlantedSpritesKeepTheirOwnTints)
+{
+	// More tints than a turned sheet bakes in, and a translucent one: each
+	// sprite shows its own colour, however the sheet holds it.
+	std::vector<Color> tints;
+	for(int i = 0; i < SdlSprites::MostTints + 3; ++i)
+		tints.push_back({static_cast<float>(i) / 10.f, 1.f - static_cast<float>(i) / 10.f, static_cast<float>(i % 2), 1.f});
+	tints.push_back({1.f, 0.f, 0.f, .5f});
+	for(std::size_t i = 0; i < tints.size(); ++i)
+		Sprite("square", {static_cast<float>(i % 4) * 2.f - 3.f, static_cast<float>(i / 4) * 2.f - 3.f}, tints[i],
+			30.f + static_cast<float>(i) * 7.f, {.5f, .5f});
+	// Sheets and tints are made one a frame, after the size has held: the
+	// colours are right on each frame on the way.
+	int made = 0;
+	for(int frame = 0; frame < 16; ++frame)
+	{
+		target->Draw(world);
+		made += target->LastFrame().turnedSheets;
+		for(std::size_t i = 0; i < tints.size(); ++i)
+		{
+			Color want = tints[i];
+			want = {want.r * want.a + Background.r * (1.f - want.a), want.g * want.a + Background.g * (1.f - want.a),
+				want.b * want.a + Background.b * (1.f - want.a), 1.f};
+			EXPECT_TRUE(Near(At({static_cast<float>(i % 4) * 2.f - 3.f, static_cast<float>(i / 4) * 2.f - 3.f}), Bytes(want)))
+				<< "tint " << i << ", frame " << frame;
+		}
+	}
+	EXPECT_EQ(made, 1 + SdlSprites::MostTints) << "the sheet and a block for each tint it bakes";
+	EXPECT_EQ(target->LastFrame().turnedSheets, 0);
+	EXPECT_EQ(target->LastFrame().drawCalls, 1) << "one art, one call, whatever the tints";
+}
+
 struct ZoomCase {
 	float zoom;
 	bool rasterises;
@@ -347,6 +480,30 @@ TEST_F(Drawing, ImageKeepsItsArtAspectWhenAsked)
 	EXPECT_TRUE(Near(AtScreen(rect, .3f, .5f), Bytes(White)));
 	EXPECT_TRUE(Near(AtScreen(rect, .2f, .5f), Bytes(Background)));
 	EXPECT_TRUE(Near(AtScreen(rect, .8f, .5f), Bytes(Background)));
+}
+
+TEST_F(Drawing, ArtOfAClosedPanelIsReadyWhenItOpens)
+{
+	GameObject &panel = UI("Panel", {}, {400.f, 200.f});
+	panel.AddComponent<Image>().sprite = "top_half";
+	GameObject &icon = UI("Icon", {0.f, 300.f}, {100.f, 100.f});
+	icon.SetParent(&panel);
+	icon.AddComponent<Image>().sprite = "left_half";
+	panel.SetActive(false);
+
+	// A light frame prepares the hidden art...
+	target->Draw(world);
+	EXPECT_EQ(target->LastFrame().rasterised, 2);
+	EXPECT_TRUE(Near(AtScreen(panel.Get<UIRect>().ScreenRect(), .5f, .25f), Bytes(Background))) << "and does not show it";
+
+	// ...so opening the panel costs no rasterising, and it looks as drawn
+	// from the start.
+	panel.SetActive(true);
+	target->Draw(world);
+	EXPECT_EQ(target->LastFrame().rasterised, 0);
+	EXPECT_TRUE(Near(AtScreen(panel.Get<UIRect>().ScreenRect(), .5f, .25f), Bytes(White))) << "the top half";
+	EXPECT_TRUE(Near(AtScreen(panel.Get<UIRect>().ScreenRect(), .5f, .75f), Bytes(Background)));
+	EXPECT_TRUE(Near(AtScreen(icon.Get<UIRect>().ScreenRect(), .25f, .5f), Bytes(White))) << "the left half";
 }
 
 TEST_F(Drawing, WorldWithoutCameraDrawsOnlyItsUI)

@@ -1,0 +1,72 @@
+#include "engine/backends/sdl/FrameTimes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+void FrameTimes::Add(double milliseconds)
+{
+	if(count > 0 && milliseconds > slowestLater)
+	{
+		slowestLater = milliseconds;
+		slowestLaterFrame = count;
+	}
+	if(times.size() < MostFrames)
+		times.push_back(milliseconds);
+	++count;
+}
+
+FrameTimes::Summary FrameTimes::Summarise() const
+{
+	Summary summary;
+	summary.frames = count;
+	if(times.empty())
+		return summary;
+	summary.firstMs = times.front();
+	if(times.size() < 2)
+		return summary;
+	std::vector<double> later(times.begin() + 1, times.end());
+	std::sort(later.begin(), later.end());
+	// Nearest rank: the p95 is a frame that happened.
+	auto rank = [&](double share) {
+		std::size_t at = static_cast<std::size_t>(std::ceil(share * static_cast<double>(later.size())));
+		return later[std::clamp<std::size_t>(at, 1, later.size()) - 1];
+	};
+	summary.medianMs = rank(.5);
+	summary.p95Ms = rank(.95);
+	summary.slowestMs = slowestLater;
+	summary.slowestFrame = slowestLaterFrame;
+	return summary;
+}
+
+double FrameTimes::PeakResidentMb()
+{
+	std::ifstream status("/proc/self/status");
+	std::string line;
+	while(std::getline(status, line))
+		if(line.rfind("VmHWM:", 0) == 0)
+		{
+			std::istringstream fields(line.substr(6));
+			double kb = 0.;
+			if(fields >> kb)
+				return kb / 1024.;
+		}
+	return 0.;
+}
+
+std::string FrameTimes::Describe(const Summary &summary, double peakMb)
+{
+	char text[256];
+	std::snprintf(text, sizeof(text),
+		"window frames: %zu, first %.1f ms; after it median %.1f ms, p95 %.1f ms, slowest %.1f ms (frame %zu); "
+		"peak resident %.1f MB",
+		summary.frames, summary.firstMs, summary.medianMs, summary.p95Ms, summary.slowestMs, summary.slowestFrame,
+		peakMb);
+	return text;
+}
+
+} // namespace engine
