@@ -74,6 +74,11 @@ void SoldierAttack::Update()
 	if(length > 0.f)
 		self.SetPosition(self.Position() + direction / length * (GetWorld().DeltaTime() * AttackSpeed));
 	v_diff = goal->Position() - self.Position();
+	// Rows leave from points a drag can turn while the wave runs, so a
+	// soldier may pass beside its target's circle: once past, it turns back
+	// at the target instead of marching off the map for good.
+	if(direction.XY().Dot(v_diff.XY()) < 0.f)
+		direction = v_diff;
 	atan2 = std::atan2(v_diff.x, v_diff.y);
 	self.SetRotation(-atan2 * 57.29578f);
 }

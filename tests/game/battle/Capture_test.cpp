@@ -203,6 +203,23 @@ TEST_P(ControlComponents, FollowTheCapturingSide)
 INSTANTIATE_TEST_SUITE_P(Sides, ControlComponents,
 	::testing::Values(Taking::PlayerTakesOpponent, Taking::OpponentTakesPlayer, Taking::OpponentTakesOpponent));
 
+TEST(Arrival, ASoldierThatPassesBesideItsTargetTurnsBackAndLands)
+{
+	Battlefield field;
+	SpawnSoldier &target = *field.red;
+	// On the course from A to O but 1.2 to the side, as a row leaves from a
+	// launch point a drag turned: it passes O's contact circle untouched.
+	const engine::Vec2 from = field.player->Owner().Position().XY();
+	const engine::Vec2 to = target.Owner().Position().XY();
+	const engine::Vec2 along = (to - from) / (to - from).Length();
+	const engine::Vec2 side{along.y, -along.x};
+	engine::GameObject &soldier = field.scene.Soldier(*field.player, target.Owner(), to + side * 1.2f - along, 3.5f);
+	field.scene.harness.RunFor(4.f);
+	const engine::Vec3 at = soldier.Position();
+	EXPECT_TRUE(soldier.Get<SoldierAttack>().collect) << "still marching at " << at.x << ", " << at.y;
+	EXPECT_FALSE(soldier.ActiveSelf()) << "caught but never landed";
+}
+
 TEST(Capture, ThePlayerTakingAnAreaMidWaveStopsItsWave)
 {
 	Battlefield field;
