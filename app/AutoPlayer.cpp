@@ -19,6 +19,11 @@ namespace {
 
 // The bot thinks this often, in game seconds: about a player's pace.
 constexpr double MoveInterval = .7;
+// Frames before the bot gives the same panel answer again: a press that
+// starts a transition (the zoom back to the menu after a loss) leaves its
+// button up until the transition ends, and pressing it every frame started
+// the transition over for good.
+constexpr long AnswerPauseFrames = 90;
 
 struct AreaView {
 	engine::GameObject *object;
@@ -93,6 +98,7 @@ void AutoPlayer::Step(int frames)
 		if(beforeFrame)
 			beforeFrame();
 		harness.Step();
+		++stepped;
 	}
 }
 
@@ -157,8 +163,16 @@ bool AutoPlayer::AnswerPanels()
 		{"SoundManager", "SettingsPanelOpen", false}, {"UIManager", "ShopPanelEnable", false},
 		{"UIManager", "ExitGame", false}};
 	for(const Answer &answer : answers)
+	{
+		if(&answer == lastAnswer && stepped - lastAnswerAt < AnswerPauseFrames)
+			continue;
 		if(ClickBound(answer.component, answer.method, answer.flag))
+		{
+			lastAnswer = &answer;
+			lastAnswerAt = stepped;
 			return true;
+		}
+	}
 	return false;
 }
 

@@ -69,4 +69,8 @@ private:
 	std::vector<engine::Ref<engine::Button>> buttons;
 	std::uint64_t buttonsLoad = ~std::uint64_t{0};
 	std::uint64_t buttonsMade = ~std::uint64_t{0};
+	// Frames stepped, and the last panel answer given with when.
+	long stepped = 0;
+	const void *lastAnswer = nullptr;
+	long lastAnswerAt = 0;
 };
