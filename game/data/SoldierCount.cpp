@@ -11,7 +11,7 @@ void SoldierCount::Describe(engine::RecordBuilder<SoldierCount> &b)
 
 void SoldierCountData::Describe(engine::ClassBuilder<SoldierCountData> &b)
 {
-	b.Field("soldierCounts", &SoldierCountData::soldierCounts);
+	b.Field("soldierCounts", &SoldierCountData::soldierCounts).Field("SupportSoldiers", &SoldierCountData::SupportSoldiers);
 }
 
 SoldierCountData &SoldierCountData::Get()

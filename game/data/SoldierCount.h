@@ -45,6 +45,9 @@ public:
 	static SoldierCountData &Get();
 
 	std::vector<SoldierCount> soldierCounts;
+	/// Soldiers the rescue's air support drops around each marked rival
+	/// area: with the marked areas, what a rescue is worth.
+	int SupportSoldiers = 35;
 
 	/// Above this level number the fixed row applies.
 	static constexpr int LevelRegimeLimit = 100;

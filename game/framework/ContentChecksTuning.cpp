@@ -39,6 +39,12 @@ const CountField CountFields[] = {
 
 void ContentChecks::Tuning(const SoldierCountData &table)
 {
+	if(table.SupportSoldiers < 0)
+		Report(table.Owner(), "SoldierCountData.SupportSoldiers is " + std::to_string(table.SupportSoldiers)
+			+ ", expected at least 0: the rescue drops that many soldiers around each marked area");
+	else if(table.SupportSoldiers > MostSoldiers)
+		Report(table.Owner(), "SoldierCountData.SupportSoldiers is " + std::to_string(table.SupportSoldiers)
+			+ ", expected at most " + std::to_string(MostSoldiers) + ": every dropped soldier is an object of its own");
 	for(std::size_t i = 0; i < table.soldierCounts.size(); ++i)
 	{
 		const SoldierCount &row = table.soldierCounts[i];

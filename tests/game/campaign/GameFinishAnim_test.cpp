@@ -339,6 +339,30 @@ TEST(GameFinishAnim, ARescueArrivingAfterTheOfferRanOutIsDroppedAndTheLossGoesOn
 	EXPECT_GT(finish.scene.Loads(), loads);
 }
 
+TEST(GameFinishAnim, TheDropIsTheTuningTablesSupportSoldiers)
+{
+	for(int drop : {12, 0})
+	{
+		SCOPED_TRACE(drop);
+		FinishScene finish;
+		finish.Open();
+		SoldierCountData::Get().SupportSoldiers = drop;
+		finish.PlayAndSettle();
+		ASSERT_NO_FATAL_FAILURE(finish.LoseWith({&finish.Area(0)}));
+		std::vector<engine::GameObject *> rivals;
+		for(const auto &rival : finish.Panel().RivalPlayers)
+			rivals.push_back(&*rival);
+		ASSERT_EQ(rivals.size(), 3u);
+		finish.scene.harness.ClickButton("RescueBtn");
+		finish.Rescue();
+		ASSERT_TRUE(finish.scene.harness.RunUntil([&] { return !finish.Shown("FailPanel"); }, 60 * 5));
+		for(engine::GameObject *area : rivals)
+			EXPECT_EQ(finish.SupportFor(*area), drop) << area->Name();
+		EXPECT_EQ(finish.scene.Ui().PlayersoldierCount[0], 3 * drop);
+		EXPECT_EQ(rivals[0]->Layer(), BattleLayer::Player) << "the marked areas turn even with no drop";
+	}
+}
+
 TEST(GameFinishAnim, MarksOnlyOpponentAreasAmongOneChildFewerThanTheOwnedAreas)
 {
 	FinishScene finish;

@@ -94,6 +94,30 @@ TEST_F(HostileValidation, TuningValuesThatBreakAMatchAreProblemsNamingRowFieldAn
 	EXPECT_EQ(problems.size(), std::size(cases)) << Joined(problems);
 }
 
+TEST_F(HostileValidation, ASupportDropOutsideWhatAMatchCarriesIsAProblem)
+{
+	const std::pair<int, const char *> cases[] = {
+		{-1, "SoldierCountData.SupportSoldiers is -1, expected at least 0: the rescue drops that many"},
+		{1001, "SoldierCountData.SupportSoldiers is 1001, expected at most 1000: every dropped soldier"},
+	};
+	for(const auto &[value, expected] : cases)
+	{
+		SCOPED_TRACE(value);
+		nlohmann::json tuning = Read("campaign/tuning.json");
+		tuning["root"]["components"][0]["SupportSoldiers"] = value;
+		Write("campaign/tuning.json", tuning);
+		std::vector<std::string> problems = ValidateContent(copy);
+		ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+		EXPECT_NE(problems[0].find(std::string("campaign/tuning.json: SoldierCountData: ") + expected), std::string::npos)
+			<< problems[0];
+	}
+	// No drop at all is playable: the marked areas still turn.
+	nlohmann::json tuning = Read("campaign/tuning.json");
+	tuning["root"]["components"][0]["SupportSoldiers"] = 0;
+	Write("campaign/tuning.json", tuning);
+	EXPECT_EQ(Joined(ValidateContent(copy)), "");
+}
+
 TEST_F(HostileValidation, ARateBeyondAFloatIsAnErrorNamingTheRowAndField)
 {
 	nlohmann::json tuning = Read("campaign/tuning.json");
