@@ -66,11 +66,31 @@ int RunHeadless(const Options &options)
 			std::cerr << "marchlands: the bot ran out of time before playing " << options.autoplay << " matches\n";
 	}
 	else
+	{
+		// The steps' own time, without loading and saving, in windows of
+		// twenty game seconds, so a measurement can set the engine's step
+		// beside another build's.
+		using Clock = std::chrono::steady_clock;
+		constexpr long Window = 1200;
+		Clock::duration stepping{};
+		long frames = 0;
+		auto report = [&] {
+			engine::Log().debug("stepped frames {} to {} in {:.3f} ms", (frames - 1) / Window * Window, frames,
+				std::chrono::duration<double, std::milli>(stepping).count());
+			stepping = {};
+		};
 		while(!timeUp() && !harness.GetWorld().QuitRequested() && !(options.seconds <= 0. && script && script->Done()))
 		{
 			beforeFrame();
+			const Clock::time_point start = Clock::now();
 			harness.Step();
+			stepping += Clock::now() - start;
+			if(++frames % Window == 0)
+				report();
 		}
+		if(frames % Window)
+			report();
+	}
 
 	harness.GetWorld().SendApplicationQuit();
 	if(!session.Finish(harness.GetWorld()))

@@ -276,3 +276,14 @@ TEST_F(ProgramTest, ValidateNamesTheFileOfAPrefabThatListsItselfOrNestsWithoutEn
 	EXPECT_NE(nested.output.find("prefabs/marker.json: Marker: objects nest more than 64 deep"), std::string::npos)
 		<< nested.output.substr(0, 300);
 }
+
+// The browser measurement reads these lines; every frame must land in one
+// window, the last one short.
+TEST_F(ProgramTest, ADebugRunLogsItsStepsInWindowsOfTwentySeconds)
+{
+	ProgramRun run = Program("--headless --seconds 45 --log-level debug --profile " + (dir / "p.db").string(), 120);
+	ASSERT_EQ(run.exitCode, 0) << run.output;
+	for(const char *window : {"stepped frames 0 to 1200 in ", "stepped frames 1200 to 2400 in ", "stepped frames 2400 to 2700 in "})
+		EXPECT_NE(run.output.find(window), std::string::npos) << window << "\n" << run.output;
+	EXPECT_EQ(run.output.find("stepped frames 2700"), std::string::npos);
+}

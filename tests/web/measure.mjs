@@ -1,13 +1,18 @@
 // Measures the browser build beside the native release build, in one run:
 // the page's weight on a first visit, the time from navigation to the first
 // drawn menu, and on the campaign's heaviest level, left to play itself: the
-// world step per frame over the match's first 20 game seconds in both builds,
-// steps of a 60th of a second run back to back (browser over native), then
-// the browser's frame times as it paces the match. Not a test: it prints the
-// figures.
+// world step per frame in both builds over three windows of 20 game seconds
+// from the match's start, steps of a 60th of a second run back to back
+// (browser over native), then the browser's frame times as it paces the
+// match. Not a test: it prints the figures.
 //
-//   node tests/web/measure.mjs [--seconds 30] [--native build/release/app/marchlands]
-import { execFileSync } from 'node:child_process';
+// The first window is the warm-up: the browser compiles each function the
+// first time it runs (the match's code first runs there) and tiers hot code
+// up later; the native build starts with cold caches. The other two are the
+// steady step.
+//
+//   node tests/web/measure.mjs [--seconds 30] [--runs 5] [--native build/release/app/marchlands]
+import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -18,13 +23,15 @@ const { values } = parseArgs({
   options: {
     seconds: { type: 'string', default: '30' },
     native: { type: 'string', default: resolve(new URL('../../build/release/app/marchlands', import.meta.url).pathname) },
-    runs: { type: 'string', default: '15' },
+    runs: { type: 'string', default: '5' },
   },
 });
 const seconds = Number(values.seconds);
 const runs = Number(values.runs);
-// The match's first 20 game seconds.
-const StepFrames = 1200;
+// Windows of 20 game seconds, as the native build's log reports them.
+const WindowFrames = 1200;
+const Windows = 3;
+const SeedArgument = 7;
 
 const percentile = (list, p) => {
   const sorted = [...list].sort((a, b) => a - b);
@@ -72,32 +79,59 @@ db.commit()
   return { folder, file };
 }
 
-function nativeStep(profile, playPath) {
+// The native build's steps, from its own log: per window, the fastest of
+// several runs of the same seed (a run's windows are the same frames).
+function nativeWindows(profile, playPath) {
   const input = join(profile.folder, 'play.txt');
   writeFileSync(input, `0.5 click ${playPath}\n`);
-  // The fastest of several runs: a whole process is noisy next to 20 s of
-  // frames that take milliseconds.
-  const wall = (gameSeconds) => {
-    const times = [];
-    for (let i = 0; i < runs; ++i) {
-      const copy = join(profile.folder, `run-${gameSeconds}-${i}.db`);
-      writeFileSync(copy, readFileSync(profile.file));
-      const start = process.hrtime.bigint();
-      execFileSync(values.native, ['--headless', '--profile', copy, '--input', input, '--seconds', String(gameSeconds),
-        '--log-level', 'warn'], { stdio: ['ignore', 'ignore', 'inherit'] });
-      times.push(Number(process.hrtime.bigint() - start) / 1e6);
+  const best = Array(Windows).fill(Infinity);
+  for (let i = 0; i < runs; ++i) {
+    const copy = join(profile.folder, `run-${i}.db`);
+    writeFileSync(copy, readFileSync(profile.file));
+    const result = spawnSync(values.native, ['--headless', '--seed', String(SeedArgument), '--profile', copy, '--input', input,
+      '--seconds', String(Windows * WindowFrames / 60), '--log-level', 'debug'], { encoding: 'utf8' });
+    if (result.status !== 0)
+      throw new Error(`${values.native} exited with ${result.status}: ${result.stderr.slice(-500)}`);
+    const found = [...result.stderr.matchAll(/stepped frames (\d+) to (\d+) in ([\d.]+) ms/g)];
+    if (found.length < Windows)
+      throw new Error(`${values.native} logged ${found.length} step windows, not ${Windows}`);
+    found.slice(0, Windows).forEach((m, w) => { best[w] = Math.min(best[w], Number(m[3])); });
+  }
+  return best;
+}
+
+// A new page load on the given profile, through the play button to the end
+// of the zoom onto the level.
+async function startMatch(page, bytes) {
+  await page.evaluate(async (data) => {
+    Module.FS.writeFile('/profile/profile.db', Uint8Array.from(atob(data), (c) => c.charCodeAt(0)));
+    await new Promise((done, fail) => Module.FS.syncfs(false, (error) => (error ? fail(error) : done())));
+  }, bytes);
+  await reload(page);
+  await sleep(1500);
+  await tapButton(page, 'UIManager', 'StartGame');
+  await until('the match to start', async () => !(await query(page, 'buttonBound', { component: 'UIManager', method: 'StartGame' })));
+  await sleep(1500);
+}
+
+// The page's steps over the same windows, counted from the end of the zoom
+// onto the level; per window, the fastest of several page loads.
+async function browserWindows(page, bytes) {
+  const best = Array(Windows).fill(Infinity);
+  for (let i = 0; i < runs; ++i) {
+    await startMatch(page, bytes);
+    for (let w = 0; w < Windows; ++w) {
+      const ms = await page.evaluate((frames) => Module.ccall('march_run_steps', 'number', ['number'], [frames]), WindowFrames);
+      best[w] = Math.min(best[w], ms);
     }
-    return Math.min(...times);
-  };
-  // The difference of two runs is the frames between their ends alone: from
-  // the end of the zoom onto the level (0.5 s click, 1.5 s) for StepFrames.
-  return (wall(2 + StepFrames / 60) - wall(2)) / StepFrames;
+  }
+  return best;
 }
 
 const server = await serve();
 const browser = await launch();
 try {
-  const page = await openGame(browser, server);
+  const page = await openGame(browser, server, { query: `?seed=${SeedArgument}` });
   const firstVisitBytes = server.bytesSent();
   const firstMenu = await page.evaluate(() => Module.marchFirstFrameAt);
 
@@ -105,31 +139,26 @@ try {
   const profile = profileFor(level);
   const playPath = await query(page, 'buttonBound', { component: 'UIManager', method: 'StartGame' });
   const bytes = readFileSync(profile.file).toString('base64');
-  await page.evaluate(async (data) => {
-    Module.FS.writeFile('/profile/profile.db', Uint8Array.from(atob(data), (c) => c.charCodeAt(0)));
-    await new Promise((done, fail) => Module.FS.syncfs(false, (error) => (error ? fail(error) : done())));
-  }, bytes);
-  await reload(page);
-  await sleep(2000);
-  await tapButton(page, 'UIManager', 'StartGame');
-  await until('the match to start', async () => !(await query(page, 'buttonBound', { component: 'UIManager', method: 'StartGame' })));
-  await sleep(1500);
-  const browserStep = await page.evaluate((frames) => Module.ccall('march_run_steps', 'number', ['number'], [frames]),
-    StepFrames) / StepFrames;
+  const browserMs = await browserWindows(page, bytes);
+  await startMatch(page, bytes);
   await page.evaluate(() => Module.ccall('march_frame_stats', 'string', [], []));
   await sleep(seconds * 1000);
   const stats = JSON.parse(await page.evaluate(() => Module.ccall('march_frame_stats', 'string', [], [])));
-  const native = nativeStep(profile, playPath);
+  const nativeMs = nativeWindows(profile, playPath);
   rmSync(profile.folder, { recursive: true, force: true });
+  const perStep = (list) => list.map((ms) => +(1000 * ms / WindowFrames).toFixed(2));
+  const steady = (list) => list.slice(1).reduce((sum, ms) => sum + ms, 0);
 
   console.log(JSON.stringify({
     level,
     firstVisitMegabytes: +(firstVisitBytes / 1e6).toFixed(2),
     navigationToFirstMenuMs: Math.round(firstMenu),
     frames: stats.steps.length,
-    browserStepMs: +browserStep.toFixed(4),
-    nativeStepMs: +native.toFixed(4),
-    stepRatio: +(browserStep / native).toFixed(2),
+    // Microseconds per step, window by window.
+    browserStepUs: perStep(browserMs),
+    nativeStepUs: perStep(nativeMs),
+    warmUpRatio: +(browserMs[0] / nativeMs[0]).toFixed(2),
+    steadyRatio: +(steady(browserMs) / steady(nativeMs)).toFixed(2),
     // The page's own clock is coarse (0.1 ms): these are per frame as it ran.
     browserPacedStepMs: { mean: +mean(stats.steps).toFixed(3), p95: +percentile(stats.steps, 0.95).toFixed(3) },
     browserFrameMs: { median: +median(stats.frames).toFixed(2), p95: +percentile(stats.frames, 0.95).toFixed(2) },
