@@ -111,8 +111,13 @@ void GameFinishAnim::MarkRivalPlayers(int RivalCharacterCount,
 	engine::Require(camera != nullptr, "no main camera to place the rival markers with");
 	engine::Tweens &tweens = GetWorld().GetTweens();
 
+	// With a cap, the first in the view's order: the player's start, then
+	// the opponents placed nearest it.
+	const int most = SoldierCountData::Get().RescueAreas;
 	for(int k = 0; k < RivalCharacterCount - 1; ++k)
 	{
+		if(most > 0 && static_cast<int>(RivalPlayers.size()) >= most)
+			break;
 		engine::GameObject &area = view.Child(static_cast<std::size_t>(k));
 		if(area.Layer() != BattleLayer::Opponent)
 			continue;

@@ -16,7 +16,7 @@
 //
 // The marking looks at the children of the level's playable view, one
 // fewer than the level's owned areas, and marks those on the opponents'
-// layer. The panel's last four children stay shown during the air support.
+// layer, at most the tuning table's RescueAreas of them when that is set. The panel's last four children stay shown during the air support.
 // One per scene, on the fail panel.
 
 #include "game/data/Palette.h"

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using flowtest::CampaignScene;
@@ -390,6 +391,17 @@ TEST(GameFinishAnim, MarksOnlyOpponentAreasAmongOneChildFewerThanTheOwnedAreas)
 	EXPECT_TRUE(finish.Marked().empty()) << "one owned area examines no child";
 	for(const engine::GameObject *circle : finish.Circles())
 		EXPECT_FALSE(circle->ActiveSelf()) << "the first marking's circles are hidden";
+
+	// The tuning table's cap keeps the first in the view's order.
+	for(const auto &[cap, marked] : {std::pair{1, 1u}, std::pair{2, 2u}, std::pair{3, 2u}})
+	{
+		SCOPED_TRACE(cap);
+		finish.scene.harness.Step();
+		SoldierCountData::Get().RescueAreas = cap;
+		finish.Panel().MarkRivalPlayers(5, {&view});
+		ASSERT_EQ(finish.Marked().size(), marked);
+		EXPECT_EQ(finish.Marked()[0], "Child 0");
+	}
 }
 
 TEST(GameFinishAnim, ASecondLossAfterARescueShowsThePanelAgainAndWaits)
