@@ -195,7 +195,7 @@ def opponent_preview(side):
 # six sides win most matches at 0.55) and the first four-side maps too hard,
 # and the seventh side adds weight of its own, so the last third rises little.
 STRENGTH_POINTS = ((0, "0.25"), ("0.2", "0.39"), ("0.3", "0.45"), ("0.4", "0.55"), ("0.55", "0.68"),
-                   ("0.7", "0.75"), (1, "0.77"))
+                   ("0.7", "0.75"), ("0.85", "0.775"), (1, "0.80"))
 
 
 def strength(m):
