@@ -24,6 +24,10 @@ constexpr double MoveInterval = .7;
 // button up until the transition ends, and pressing it every frame started
 // the transition over for good.
 constexpr long AnswerPauseFrames = 90;
+// The reward index of the rescue, and how long the bot waits for it after
+// a loss, in unscaled seconds: the fail panel's delay and the video's run.
+constexpr int RescueReward = 6;
+constexpr double RescueWait = 15.;
 
 struct AreaView {
 	engine::GameObject *object;
@@ -60,6 +64,15 @@ void CollectButtons(const engine::GameObject &object, std::vector<engine::Ref<en
 			out.emplace_back(static_cast<engine::Button *>(component.get()));
 	for(const auto &child : object.Children())
 		CollectButtons(*child, out);
+}
+
+bool SameArgument(const engine::Value &a, const engine::Value &b)
+{
+	if(const bool *x = std::get_if<bool>(&a))
+		return std::holds_alternative<bool>(b) && std::get<bool>(b) == *x;
+	if(const int *x = std::get_if<int>(&a))
+		return std::holds_alternative<int>(b) && std::get<int>(b) == *x;
+	return false;
 }
 
 struct Memory {
@@ -120,7 +133,7 @@ const std::vector<engine::Ref<engine::Button>> &AutoPlayer::Buttons()
 	return buttons;
 }
 
-bool AutoPlayer::ClickBound(const std::string &component, const std::string &method, std::optional<bool> flag)
+bool AutoPlayer::ClickBound(const std::string &component, const std::string &method, std::optional<engine::Value> arg)
 {
 	for(const engine::Ref<engine::Button> &handle : Buttons())
 	{
@@ -130,9 +143,9 @@ bool AutoPlayer::ClickBound(const std::string &component, const std::string &met
 		bool bound = std::any_of(button->onClick.begin(), button->onClick.end(), [&](const engine::Binding &binding) {
 			if(binding.component != component || binding.method != method)
 				return false;
-			// A panel's opener and its closer share a method; the flag tells.
-			return !flag || (binding.args.size() == 1 && std::holds_alternative<bool>(binding.args[0])
-				&& std::get<bool>(binding.args[0]) == *flag);
+			// A panel's opener and its closer share a method, and the
+			// rewarded videos share one; the argument tells.
+			return !arg || (binding.args.size() == 1 && SameArgument(binding.args[0], *arg));
 		});
 		if(!bound)
 			continue;
@@ -155,7 +168,7 @@ bool AutoPlayer::AnswerPanels()
 	struct Answer {
 		const char *component;
 		const char *method;
-		std::optional<bool> flag;
+		std::optional<engine::Value> arg;
 	};
 	static const Answer answers[] = {{"UIManager", "NextLevel", {}}, {"UIManager", "levelFailNoThanks", {}},
 		{"GameManager", "CamGotoFirstPos", {}}, {"GiftBox", "GetRewardIcon", {}}, {"UIManager", "GiftPanelNoThanksBtn", {}},
@@ -166,7 +179,7 @@ bool AutoPlayer::AnswerPanels()
 	{
 		if(&answer == lastAnswer && stepped - lastAnswerAt < AnswerPauseFrames)
 			continue;
-		if(ClickBound(answer.component, answer.method, answer.flag))
+		if(ClickBound(answer.component, answer.method, answer.arg))
 		{
 			lastAnswer = &answer;
 			lastAnswerAt = stepped;
@@ -255,6 +268,31 @@ void AutoPlayer::MatchEnded(bool won)
 	inMatch = false;
 }
 
+bool AutoPlayer::Rescuing()
+{
+	UIManager *ui = UIManager::Instante.Get();
+	if(!rescue || !ui || !ui->fail || (current.rescued && lostAt < 0.))
+		return false;
+	const double now = harness.GetWorld().GetTime().unscaledTime;
+	if(lostAt < 0.)
+		lostAt = now;
+	if(!current.rescued && ClickBound("MyADManager", "ShowAdReward", RescueReward))
+	{
+		current.rescued = true;
+		out << "rescue " << matches.size() + 1 << ": level " << current.level << " lost in "
+			<< static_cast<int>(harness.GetWorld().GetTime().time - matchStart + .5) << " s, rescue taken\n";
+		out.flush();
+	}
+	// The fail panel comes a moment after the loss, and the video runs a
+	// few seconds before it pays; past that the rescue is not coming.
+	if(now - lostAt > RescueWait)
+	{
+		lostAt = -1.;
+		return false;
+	}
+	return true;
+}
+
 bool AutoPlayer::Run(long maxFrames)
 {
 	long frames = 0;
@@ -274,6 +312,7 @@ bool AutoPlayer::Run(long maxFrames)
 			{
 				inMatch = true;
 				matchStart = now;
+				lostAt = -1.;
 				nextMove = now + .5;
 				GameData *keys = GameData::Instante.Get();
 				engine::KeyValueStore &profile = Profile(*ui);
@@ -285,6 +324,8 @@ bool AutoPlayer::Run(long maxFrames)
 					current.levelInMap = profile.GetInt(keys->MapIndex, 0);
 				}
 			}
+			// Back in the match after the air support.
+			lostAt = -1.;
 			if(now >= nextMove)
 			{
 				nextMove = now + MoveInterval;
@@ -298,6 +339,11 @@ bool AutoPlayer::Run(long maxFrames)
 				harness.GetInput().PointerMove({random.Range(0.f, static_cast<float>(screen.width)),
 					random.Range(0.f, static_cast<float>(screen.height))});
 			}
+			Step();
+			continue;
+		}
+		if(inMatch && ui && ui->IsGameFinish && Rescuing())
+		{
 			Step();
 			continue;
 		}

@@ -25,6 +25,8 @@ public:
 		int levelInMap = 0;
 		bool won = false;
 		double seconds = 0.;
+		/// Lost once and rescued by the air support before this result.
+		bool rescued = false;
 	};
 
 	/// Plays on the harness's world, whose scene is already loaded.
@@ -35,6 +37,9 @@ public:
 	bool Run(long maxFrames);
 	/// Random pointer moves between the bot's gestures (a restless hand).
 	void SetNoise(bool enabled) { noise = enabled; }
+	/// After a match's first loss, takes the rescue (the rewarded air
+	/// support) instead of declining, and plays the match on.
+	void SetRescue(bool enabled) { rescue = enabled; }
 	/// Called between frames, e.g. to apply an input script.
 	void SetBeforeFrame(std::function<void()> hook) { beforeFrame = std::move(hook); }
 
@@ -46,13 +51,16 @@ private:
 	/// Every button of the scene, shown or not, in scene order; looked up
 	/// again only after a load or once a button has been added.
 	const std::vector<engine::Ref<engine::Button>> &Buttons();
-	/// Clicks a shown button bound to the method (with that bool argument,
+	/// Clicks a shown button bound to the method (with that one argument,
 	/// when given); false when none can be clicked now.
-	bool ClickBound(const std::string &component, const std::string &method, std::optional<bool> flag = {});
+	bool ClickBound(const std::string &component, const std::string &method, std::optional<engine::Value> arg = {});
 	bool AnswerPanels();
 	void BuyUpgrades();
 	void PlayMove();
 	void MatchEnded(bool won);
+	/// On a loss in rescue mode: true while the rescue is being taken or
+	/// awaited, so the match is not over yet.
+	bool Rescuing();
 
 	engine::Harness &harness;
 	int wanted;
@@ -65,6 +73,9 @@ private:
 	std::uint64_t resultScene = 0;
 	bool sawResultReload = false;
 	bool noise = false;
+	bool rescue = false;
+	/// Unscaled time the match was lost, while the bot reaches for the rescue.
+	double lostAt = -1.;
 	std::function<void()> beforeFrame;
 	std::vector<engine::Ref<engine::Button>> buttons;
 	std::uint64_t buttonsLoad = ~std::uint64_t{0};

@@ -52,6 +52,7 @@ int RunHeadless(const Options &options)
 	{
 		AutoPlayer bot(harness, options.autoplay, std::cout);
 		bot.SetNoise(options.botNoise);
+		bot.SetRescue(options.botRescue);
 		bot.SetBeforeFrame(beforeFrame);
 		// A budget well past any sane match, so a stuck game ends the run.
 		// --seconds may be any finite number; its frames are bounded here.

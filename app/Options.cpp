@@ -65,6 +65,7 @@ ParseResult ParseOptions(int argc, char **argv)
 	app.add_option("--autoplay", o.autoplay, "A bot plays this many matches through the real pointer")
 		->check(CLI::Range(1, 100000));
 	app.add_flag("--bot-noise", o.botNoise, "With --autoplay: the bot's pointer wanders at random between its moves");
+	app.add_flag("--bot-rescue", o.botRescue, "With --autoplay: after a match's first loss the bot takes the rescue and plays on");
 	app.add_option("--input", o.input, "Timed input events to play (see docs/cli.md)")->check(CLI::ExistingFile);
 	app.add_option("--seconds", o.seconds, "Stop after this many seconds of unscaled game time (a pause does not stop it)")
 		->check(Seconds);

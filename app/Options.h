@@ -15,6 +15,7 @@ struct Options {
 	bool headless = false;
 	int autoplay = 0;
 	bool botNoise = false;
+	bool botRescue = false;
 	std::string input;
 	double seconds = 0.;
 	std::string dump;

@@ -184,6 +184,7 @@ int RunWindow(const Options &options)
 			window->Present();
 		});
 		AutoPlayer bot(harness, options.autoplay, std::cout);
+		bot.SetRescue(options.botRescue);
 		if(script)
 			bot.SetBeforeFrame([&] { script->Apply(harness); });
 		bool finished = bot.Run(60L * 60 * 30 * options.autoplay);

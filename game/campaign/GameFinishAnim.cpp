@@ -111,8 +111,13 @@ void GameFinishAnim::MarkRivalPlayers(int RivalCharacterCount,
 	engine::Require(camera != nullptr, "no main camera to place the rival markers with");
 	engine::Tweens &tweens = GetWorld().GetTweens();
 
+	// With a cap, the first in the view's order: the player's start, then
+	// the opponents placed nearest it.
+	const int most = SoldierCountData::Get().RescueAreas;
 	for(int k = 0; k < RivalCharacterCount - 1; ++k)
 	{
+		if(most > 0 && static_cast<int>(RivalPlayers.size()) >= most)
+			break;
 		engine::GameObject &area = view.Child(static_cast<std::size_t>(k));
 		if(area.Layer() != BattleLayer::Opponent)
 			continue;
@@ -264,7 +269,9 @@ engine::Routine GameFinishAnim::SupportForceSpawn()
 	// Copied: the routine outlives this step.
 	const ColorManager &palette = ColorManager::Get();
 	const MapColors colours = palette.Entry(StoredIndex(store, keys.PlayerColor, palette.mapColors.size()));
-	const int cap = SoldierCountData::Get().Row(levelIndex).MyMaxSoldierCount;
+	const SoldierCountData &table = SoldierCountData::Get();
+	const int cap = table.Row(levelIndex).MyMaxSoldierCount;
+	const int drop = table.SupportSoldiers;
 	const float rate = store.GetFloat(keys.PoduceSpeedTime, 1.f);
 
 	// A new marking stops this routine before it changes RivalPlayers, so
@@ -272,8 +279,8 @@ engine::Routine GameFinishAnim::SupportForceSpawn()
 	for(const auto &rival : RivalPlayers)
 	{
 		if(engine::GameObject *area = rival.Get())
-			Drop(*area, colours, cap, rate);
-		UIManager::Get().BarFillAmount(0, SupportSoldiers);
+			Drop(*area, colours, drop, cap, rate);
+		UIManager::Get().BarFillAmount(0, drop);
 		co_await engine::Seconds(DropPause);
 	}
 	UIManager::Get().EnemyAgainAttack();
@@ -281,11 +288,11 @@ engine::Routine GameFinishAnim::SupportForceSpawn()
 	Owner().SetActive(false);
 }
 
-void GameFinishAnim::Drop(engine::GameObject &area, const MapColors &colours, int cap, float rate)
+void GameFinishAnim::Drop(engine::GameObject &area, const MapColors &colours, int count, int cap, float rate)
 {
 	engine::GameObject &model = flow::Need(NewSoldier, "GameFinishAnim's NewSoldier");
 	engine::World &world = GetWorld();
-	for(int n = 0; n < SupportSoldiers; ++n)
+	for(int n = 0; n < count; ++n)
 	{
 		const engine::Vec3 at = area.Position() + world.GetRandom().InsideUnitSphere() * DropRadius;
 		engine::GameObject &copy = world.Instantiate(model, at);

@@ -4,8 +4,9 @@
 // areas; the rival areas are marked with spinning circles, every marching
 // soldier stands still, and a bar empties over 8 s while the panel offers a
 // rewarded advertisement. If the player watches it (reward 6), the marked
-// areas become the player's, empty; aircraft fly out and drop 35 support
-// soldiers around each, one area every 0.1 s; the soldiers march in and
+// areas become the player's, empty; aircraft fly out and drop support
+// soldiers around each (as many as the tuning table's SupportSoldiers), one
+// area every 0.1 s; the soldiers march in and
 // the match goes on with the opponents attacking again. If the countdown
 // runs out first, the loss panel follows.
 //
@@ -15,7 +16,7 @@
 //
 // The marking looks at the children of the level's playable view, one
 // fewer than the level's owned areas, and marks those on the opponents'
-// layer. The panel's last four children stay shown during the air support.
+// layer, at most the tuning table's RescueAreas of them when that is set. The panel's last four children stay shown during the air support.
 // One per scene, on the fail panel.
 
 #include "game/data/Palette.h"
@@ -36,9 +37,6 @@ public:
 	static inline engine::Ref<GameFinishAnim> Instante;
 	/// The instance; GameError while the fail panel has not been shown.
 	static GameFinishAnim &Get();
-
-	/// Soldiers dropped around each rival area.
-	static constexpr int SupportSoldiers = 35;
 
 	/// Decorative balloons, and per balloon the local y it drifts to.
 	std::vector<engine::Ref<engine::GameObject>> Ballon;
@@ -97,7 +95,8 @@ private:
 	void ShowPanelChildren(bool shown);
 	/// Turns one rival area into an empty player area.
 	void Convert(engine::GameObject &area, const std::string &icon, int cap, float rate);
-	void Drop(engine::GameObject &area, const MapColors &colours, int cap, float rate);
+	/// Drops count support soldiers around one area.
+	void Drop(engine::GameObject &area, const MapColors &colours, int count, int cap, float rate);
 
 	engine::TweenHandle countdown;
 };

@@ -11,7 +11,8 @@ void SoldierCount::Describe(engine::RecordBuilder<SoldierCount> &b)
 
 void SoldierCountData::Describe(engine::ClassBuilder<SoldierCountData> &b)
 {
-	b.Field("soldierCounts", &SoldierCountData::soldierCounts);
+	b.Field("soldierCounts", &SoldierCountData::soldierCounts).Field("SupportSoldiers", &SoldierCountData::SupportSoldiers)
+		.Field("RescueAreas", &SoldierCountData::RescueAreas);
 }
 
 SoldierCountData &SoldierCountData::Get()

@@ -45,6 +45,13 @@ public:
 	static SoldierCountData &Get();
 
 	std::vector<SoldierCount> soldierCounts;
+	/// Soldiers the rescue's air support drops around each marked rival
+	/// area: with the marked areas, what a rescue is worth.
+	int SupportSoldiers = 35;
+	/// At most this many rival areas are marked and turned by a rescue, the
+	/// first in the level's order; 0 marks every one. Turning every keep but
+	/// one at once makes a rescued loss a near-sure win.
+	int RescueAreas = 0;
 
 	/// Above this level number the fixed row applies.
 	static constexpr int LevelRegimeLimit = 100;

@@ -39,6 +39,15 @@ const CountField CountFields[] = {
 
 void ContentChecks::Tuning(const SoldierCountData &table)
 {
+	if(table.SupportSoldiers < 0)
+		Report(table.Owner(), "SoldierCountData.SupportSoldiers is " + std::to_string(table.SupportSoldiers)
+			+ ", expected at least 0: the rescue drops that many soldiers around each marked area");
+	else if(table.SupportSoldiers > MostSoldiers)
+		Report(table.Owner(), "SoldierCountData.SupportSoldiers is " + std::to_string(table.SupportSoldiers)
+			+ ", expected at most " + std::to_string(MostSoldiers) + ": every dropped soldier is an object of its own");
+	if(table.RescueAreas < 0)
+		Report(table.Owner(), "SoldierCountData.RescueAreas is " + std::to_string(table.RescueAreas)
+			+ ", expected at least 0: the most rival areas a rescue turns, 0 for every one");
 	for(std::size_t i = 0; i < table.soldierCounts.size(); ++i)
 	{
 		const SoldierCount &row = table.soldierCounts[i];

@@ -165,6 +165,47 @@ TEST_F(ProgramTest, ABotThatRunsOutOfTimeExitsWithCodeThree)
 	EXPECT_NE(run.output.find("the bot ran out of time before playing 3 matches"), std::string::npos) << run.output;
 }
 
+TEST_F(ProgramTest, ABotToldToTakeTheRescueTakesItOnceAndPlaysTheMatchOn)
+{
+	// Level 3 with no start units and next to no production: the first
+	// opponent to attack takes the player's only area.
+	for(bool rescue : {false, true})
+	{
+		SCOPED_TRACE(rescue);
+		std::filesystem::path profile = dir / (rescue ? "rescue.db" : "plain.db");
+		{
+			engine::SqliteStore store(profile);
+			store.SetInt("AllLevels", 3);
+			store.SetInt("MapIndex", 2);
+			store.SetInt("SUCount", 0);
+			store.SetFloat("PSTime", .01f);
+		}
+		ProgramRun run = Program(std::string("--headless --autoplay 1 --seed 3 --log-level warn --seconds 900 ")
+			+ (rescue ? "--bot-rescue " : "") + "--profile " + profile.string(), 300);
+		// 3 as well: after a lost match the bot does not get back to the
+		// menu here and spends the seconds; the result line is printed.
+		ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 3) << run.output;
+		const std::size_t rescued = run.output.find("rescue 1: level 3 lost in ");
+		const std::size_t result = run.output.find("match 1: level 3 map 0 level-in-map 2 ");
+		ASSERT_NE(result, std::string::npos) << run.output;
+		// A rescue line starts a line; its own text says "rescue taken".
+		EXPECT_EQ(run.output.find("\nrescue ", rescued == std::string::npos ? 0 : rescued), std::string::npos)
+			<< "one rescue a match at most\n" << run.output;
+		if(!rescue)
+		{
+			EXPECT_EQ(rescued, std::string::npos) << run.output;
+			EXPECT_NE(run.output.find("match 1: level 3 map 0 level-in-map 2 lost"), std::string::npos) << run.output;
+			continue;
+		}
+		ASSERT_NE(rescued, std::string::npos) << run.output;
+		EXPECT_LT(rescued, result) << "the rescue comes before the match's result";
+		// The rescued match went on past the loss: its seconds count both parts.
+		const int lostAt = std::stoi(run.output.substr(rescued + std::string("rescue 1: level 3 lost in ").size()));
+		const std::size_t in = run.output.find(" in ", result);
+		EXPECT_GT(std::stoi(run.output.substr(in + 4)), lostAt) << run.output;
+	}
+}
+
 TEST_F(ProgramTest, APausedScriptedRunReachesItsLaterEventsAndEnds)
 {
 	// Play, pause at 3 s, resume at 5 s, open the pause panel again at 7 s.

@@ -2,8 +2,9 @@
 """The balance report: the bot plays the whole campaign once from a fresh
 profile (the straight run), and every level again over several seeds from the
 profile the straight run had on reaching it, and once more with every
-upgrade taken away; and an idle player (who presses play and nothing else)
-on each level from the same profile. Writes a table per level and a chart of
+upgrade taken away, where a lost match takes the rescue and plays on; and
+an idle player (who presses play and nothing else) on each level from the
+same profile. Writes a table per level and a chart of
 win rates, idle survival, duration and coins.
 
   python3 tools/balance/balance.py --binary build/release/app/marchlands
@@ -97,7 +98,14 @@ class LevelResult:
         return sum(1 for m in self.matches if m.won)
 
     def bare_wins(self):
-        return sum(1 for m in self.bare if m.won)
+        """Won with no upgrades and no rescue."""
+        return sum(1 for m in self.bare if m.won and not m.rescued)
+
+    def rescues(self):
+        return sum(1 for m in self.bare if m.rescued)
+
+    def rescue_wins(self):
+        return sum(1 for m in self.bare if m.rescued and m.won)
 
     def mean_seconds(self):
         won = self.won_seconds()
@@ -159,7 +167,9 @@ def bare_one(options, level, snapshot, seed, folder):
     profile = os.path.join(folder, "level_%03d_bare_%03d.db" % (level.number, seed))
     game.copy_profile(snapshot, profile)
     game.without_upgrades(profile)
-    match = game.play(options.binary, options.content, profile, seed, options.budget)
+    # The bot plays as it would without the rescue until it loses, so the
+    # same matches tell both the bare win rate and what a rescue turns.
+    match = game.play(options.binary, options.content, profile, seed, options.budget, rescue=True)
     os.remove(profile)
     if match.finished and match.level != level.number:
         raise game.BalanceError("level %d seed %d with no upgrades: the bot played level %d"
@@ -220,7 +230,8 @@ def write_csv(path, levels, results):
         table.writerow(["level", "map", "level_in_map", "sides", "areas", "seeds", "wins", "unfinished", "win_rate",
                         "mean_seconds", "min_seconds", "max_seconds", "trend_seconds", "spike", "straight_tries",
                         "straight_seconds", "coins", "pay", "start_units_level", "production_level", "offline_level",
-                        "bare_seeds", "bare_wins", "bare_win_rate", "idle_lost_by"])
+                        "bare_seeds", "bare_wins", "bare_win_rate", "idle_lost_by", "rescues", "rescue_wins",
+                        "rescue_win_rate"])
         for level, r in zip(levels, results):
             won = r.won_seconds()
             table.writerow([level.number, level.map_index, level.level_in_map, level.sides, level.areas,
@@ -230,7 +241,8 @@ def write_csv(path, levels, results):
                             r.tries, "" if r.straight_seconds is None else r.straight_seconds, r.coins, r.paid,
                             *r.upgrades, len(r.bare), r.bare_wins(),
                             number(r.bare_wins() / len(r.bare), 2) if r.bare else "",
-                            "" if r.idle_lost_by is None else r.idle_lost_by])
+                            "" if r.idle_lost_by is None else r.idle_lost_by, r.rescues(), r.rescue_wins(),
+                            number(r.rescue_wins() / r.rescues(), 2) if r.rescues() else ""])
 
 
 def draw(path, levels, results):
@@ -239,9 +251,12 @@ def draw(path, levels, results):
     x_range = (0, len(levels) + 1)
     rates = [(r.level.number, 100 * r.wins() / len(r.matches)) for r in results]
     bare = [(r.level.number, 100 * r.bare_wins() / len(r.bare)) for r in results if r.bare]
+    rescued = [(r.level.number, 100 * r.rescue_wins() / r.rescues()) for r in results if r.rescues()]
     plot.chart(canvas, (0, 0, 1400, 440), "Win rate per level (%d seeds)" % len(results[0].matches), "level",
                "% won", [plot.Series("bot, with the straight run's upgrades", rates, blue, dots=True),
-                         plot.Series("bot, no upgrades" if bare else "", bare, orange, dots=True)],
+                         plot.Series("bot, no upgrades" if bare else "", bare, orange, dots=True),
+                         plot.Series("no upgrades, lost, rescued: won after" if rescued else "", rescued, green,
+                                     width=0, dots=True)],
                x_range, (0, 105), y_step=20, legend="bottom")
 
     limit = max([r.idle_lost_by for r in results if r.idle_lost_by is not None] + [240])
@@ -300,8 +315,10 @@ def summarise(results, options):
         for first in range(0, len(results), 10):
             block = results[first:first + 10]
             played = sum(len(r.bare) for r in block)
-            print("  levels %3d-%3d with no upgrades: won %3.0f%%" % (
-                first + 1, min(first + 10, len(results)), 100 * sum(r.bare_wins() for r in block) / max(played, 1)))
+            rescues = sum(r.rescues() for r in block)
+            print("  levels %3d-%3d with no upgrades: won %3.0f%%; %3d rescues, %s won after" % (
+                first + 1, min(first + 10, len(results)), 100 * sum(r.bare_wins() for r in block) / max(played, 1),
+                rescues, "%3.0f%%" % (100 * sum(r.rescue_wins() for r in block) / rescues) if rescues else "   -"))
     print("idle player still holding an area at %d s: %s" % (options.idle_limit, ", ".join(map(str, idle_held)) or "none"))
     print("never won: %s" % (", ".join(map(str, never)) or "none"))
     print("won by fewer than half the seeds: %s" % (", ".join(map(str, hard)) or "none"))

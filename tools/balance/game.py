@@ -17,6 +17,9 @@ PREFS_TABLE = ("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT
                " CHECK (kind IN ('int','float','string')), value NOT NULL)")
 
 MATCH_LINE = re.compile(r"^match (\d+): level (\d+) map (\d+) level-in-map (\d+) (won|lost) in (\d+) s$")
+# With --bot-rescue: match N was lost once and the bot took the rescue; the
+# match line that follows gives the result after it.
+RESCUE_LINE = re.compile(r"^rescue (\d+): level (\d+) lost in (\d+) s, rescue taken$")
 
 # The payout rules of a won level, for a level the straight run cannot win.
 FIRST_PAY = 200
@@ -167,20 +170,32 @@ def without_upgrades(path):
 
 
 class Match:
-    def __init__(self, level, won, seconds, finished=True):
+    def __init__(self, level, won, seconds, finished=True, rescued_at=None):
         self.level = level
         self.won = won
         self.seconds = seconds
         self.finished = finished
+        # The game second of the loss the bot was rescued from, or None.
+        self.rescued_at = rescued_at
+
+    @property
+    def rescued(self):
+        return self.rescued_at is not None
 
 
 def parse_matches(text):
-    """The bot's match lines; anything else on the output is ignored."""
-    matches = []
+    """The bot's match and rescue lines; anything else on the output is
+    ignored."""
+    matches, rescues = [], {}
     for line in text.splitlines():
         found = MATCH_LINE.match(line.strip())
         if found:
-            matches.append(Match(int(found.group(2)), found.group(5) == "won", int(found.group(6))))
+            matches.append(Match(int(found.group(2)), found.group(5) == "won", int(found.group(6)),
+                                 rescued_at=rescues.get(int(found.group(1)))))
+            continue
+        found = RESCUE_LINE.match(line.strip())
+        if found:
+            rescues[int(found.group(1))] = int(found.group(3))
     return matches
 
 
@@ -189,11 +204,15 @@ def check_binary(binary):
         raise BalanceError("%s: no such program; build it first (ninja -C <build dir>) or name it with --binary" % binary)
 
 
-def play(binary, content, profile, seed, budget_seconds, timeout=600):
+def play(binary, content, profile, seed, budget_seconds, timeout=600, rescue=False):
     """One bot match from the profile's current level. A match the bot does
-    not finish within the game-second budget comes back unfinished."""
+    not finish within the game-second budget comes back unfinished. With
+    rescue, the bot takes the rescue after a loss and plays on; up to that
+    loss the match is the one it would have played without."""
     command = [binary, "--headless", "--autoplay", "1", "--seed", str(seed), "--profile", profile,
                "--log-level", "error", "--seconds", str(budget_seconds)]
+    if rescue:
+        command.append("--bot-rescue")
     if content:
         command += ["--content", content]
     try:

@@ -176,8 +176,13 @@ if level in STUCK:
 # The bare sweep's profiles: no coins stored, nothing bought.
 bare = values.get("TotalCoin") == 0 and "SULevel" not in values
 won = level not in LOSE and (level not in COIN_FLIP or seed % 2 == 0) and not (bare and level in BAREFAIL)
+seconds = 10 * level + seed
+if not won and "--bot-rescue" in args:
+    # Rescued: won after it, but for odd seeds on the levels of RESCUE_FAILS.
+    print("rescue 1: level %d lost in %d s, rescue taken" % (level, seconds))
+    won, seconds = level not in RESCUE_FAILS or seed % 2 == 0, seconds + 30
 print("match 1: level %d map %d level-in-map %d %s in %d s" % (level, values.get("LevelIndex", 0),
-      values.get("MapIndex", 0), "won" if won else "lost", 10 * level + seed))
+      values.get("MapIndex", 0), "won" if won else "lost", seconds))
 if won:
     game.advance_as_won(profile, [game.Level(n + 1, n // 2, n % 2, 2, 4) for n in range(4)])
 game.write_profile(profile, {"IsGameStart": 1, "OfflineTime": "later"})
@@ -185,7 +190,7 @@ game.write_profile(profile, {"IsGameStart": 1, "OfflineTime": "later"})
 
 
 class ReportTest(unittest.TestCase):
-    def run_report(self, lose=(), coin_flip=(), stuck=(), bare_lose=(), idle_holds=()):
+    def run_report(self, lose=(), coin_flip=(), stuck=(), bare_lose=(), idle_holds=(), rescue_fails=()):
         folder = tempfile.TemporaryDirectory()
         self.addCleanup(folder.cleanup)
         content = os.path.join(folder.name, "content")
@@ -196,7 +201,7 @@ class ReportTest(unittest.TestCase):
             out.write(FAKE_PROGRAM.replace("PYTHON", sys.executable).replace("HERE", repr(here))
                       .replace("LOSE", repr(list(lose))).replace("COIN_FLIP", repr(list(coin_flip)))
                       .replace("STUCK", repr(list(stuck))).replace("BAREFAIL", repr(list(bare_lose)))
-                      .replace("IDLE_HOLDS", repr(list(idle_holds))))
+                      .replace("IDLE_HOLDS", repr(list(idle_holds))).replace("RESCUE_FAILS", repr(list(rescue_fails))))
         os.chmod(program, os.stat(program).st_mode | stat.S_IEXEC)
         out_csv, out_png = os.path.join(folder.name, "b.csv"), os.path.join(folder.name, "b.png")
         options = balance.parse_arguments(["--binary", program, "--content", content, "--seeds", "4", "--tries", "3",
@@ -237,6 +242,29 @@ class ReportTest(unittest.TestCase):
         for row, falls in zip(rows[1:], (80, 120, 160)):
             self.assertTrue(falls <= int(row["idle_lost_by"]) <= falls + 10, row["idle_lost_by"])
         self.assertIn("idle player still holding an area at 240 s: 1\n", printed)
+
+    def test_a_rescue_counts_apart_from_the_bare_win(self):
+        # With no upgrades level 3 is lost and level 4 too; rescued, level 3
+        # is won by every seed and level 4 by the even ones. The sweep with
+        # upgrades never takes a rescue.
+        status, rows, _, printed = self.run_report(bare_lose=[3, 4], rescue_fails=[4])
+        self.assertEqual(status, 0)
+        self.assertEqual([(r["wins"], r["bare_wins"], r["rescues"], r["rescue_wins"], r["rescue_win_rate"])
+                          for r in rows],
+                         [("4", "4", "0", "0", ""), ("4", "4", "0", "0", ""), ("4", "0", "4", "4", "1.00"),
+                          ("4", "0", "4", "2", "0.50")])
+        self.assertIn("levels   1-  4 with no upgrades: won  50%;   8 rescues,  75% won after\n", printed)
+
+    def test_rescue_lines_belong_to_their_match(self):
+        matches = game.parse_matches(textwrap.dedent("""\
+            match 1: level 40 map 11 level-in-map 0 lost in 12 s
+            rescue 2: level 40 lost in 35 s, rescue taken
+            match 2: level 40 map 11 level-in-map 0 won in 71 s
+            rescue 3: level forty lost in 35 s, rescue taken
+            match 3: level 40 map 11 level-in-map 0 lost in 90 s
+            """))
+        self.assertEqual([(m.won, m.seconds, m.rescued, m.rescued_at) for m in matches],
+                         [(False, 12, False, None), (True, 71, True, 35), (False, 90, False, None)])
 
     def test_a_level_never_won_is_reported_and_the_campaign_goes_on(self):
         status, rows, _, printed = self.run_report(lose=[2])

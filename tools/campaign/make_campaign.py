@@ -43,8 +43,10 @@ def levels_in_map(m):
 LEVEL_COUNT = sum(levels_in_map(m) for m in range(MAP_COUNT))
 
 # (overall index of the last level, sides) for each run of levels with the
-# same number of sides; the levels after the last run have 7.
-SIDE_RUNS = ((1, 2), (11, 3), (27, 4), (47, 5), (71, 6))
+# same number of sides; the levels after the last run have 7. Past the
+# gentle levels every run starts with a map (levels 11, 29, 47 and 72), so a
+# map's levels share their sides as they share their tuning row.
+SIDE_RUNS = ((1, 2), (9, 3), (27, 4), (45, 5), (70, 6))
 # The levels (overall index) that may stay gentle: two sides, where the
 # opponent's discovery finds only itself and it never attacks.
 GENTLE_LEVELS = 2
@@ -75,9 +77,17 @@ def areas_at(level, sides):
     sides has one neutral area more; without it the matches grew shorter
     along the run (the player's upgrades outgrow the tuning rows) until the
     next opponent came."""
+    if level < len(OPENING_AREAS):
+        return OPENING_AREAS[level]
     first, last, _ = side_run(level)
     extra = 1 if 2 * level > first + last else 0
     return min(13, max(4, 2 * sides - 1 + extra))
+
+
+# Areas of the first ten levels. By the rule above levels 1 to 4 came out as
+# two pairs of near twins; here neighbours differ by one area, and the
+# three-side levels still grow from five to seven along their run.
+OPENING_AREAS = (4, 5, 5, 6, 5, 6, 6, 7, 6, 7)
 
 
 # --- geometry (world units) -----------------------------------------------------
@@ -178,10 +188,33 @@ def opponent_preview(side):
 # --- tuning ---------------------------------------------------------------------
 
 
+# (x, strength) at points along the campaign, x = map / last map; between
+# them the strength runs straight. Without upgrades the bot wins nearly every
+# match at 0.2 and none at 0.85 on seven sides. The points were set from
+# balance reports: a straight curve held the middle maps too easy (five and
+# six sides win most matches at 0.55) and the first four-side maps too hard,
+# and the seventh side adds weight of its own, so the last third rises little.
+STRENGTH_POINTS = ((0, "0.25"), ("0.2", "0.39"), ("0.3", "0.45"), ("0.4", "0.55"), ("0.55", "0.68"),
+                   ("0.7", "0.75"), ("0.85", "0.775"), (1, "0.80"))
+
+
+def strength(m):
+    """Where map m's row stands between the first map's (0) and the old
+    last map's (1). The first map stays at 0, so the lesson's level is won
+    by one drag, and the second is halfway to the curve."""
+    x = Fraction(m, MAP_COUNT - 1)
+    points = [(Fraction(a), Fraction(b)) for a, b in STRENGTH_POINTS]
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        if x <= x1:
+            curve = y0 + (y1 - y0) * (x - x0) / (x1 - x0)
+            break
+    return curve * min(Fraction(1), Fraction(m, 2))
+
+
 def tuning_row(m):
     """Row of map m. Everything grows along the campaign: neutral garrisons,
     the opponents' start, cap and rate, and the player's cap."""
-    t = Fraction(m, MAP_COUNT - 1)
+    t = strength(m)
     return {
         "EmptyPlayerSoldierCount": round(5 + 15 * t),
         "EnemyStartSoldierCount": round(3 + 27 * t),
@@ -189,6 +222,16 @@ def tuning_row(m):
         "EnemySpawnTime": round(float(Fraction(1, 2) + Fraction(13, 10) * t), 2),
         "MyMaxSoldierCount": round(40 + 60 * t),
     }
+
+
+# Soldiers the rescue drops around each marked rival area.
+SUPPORT_SOLDIERS = 35
+# How many rival areas a rescue marks and turns: the player's lost start and
+# the keep of the opponent placed nearest it. Turning every keep but the last
+# side's won all rescued matches in a balance sample, and cutting the drop
+# to nothing still won 85 %; with two areas the bot won 78 % after a rescue,
+# with one 20 %.
+RESCUE_AREAS = 2
 
 
 # --- level layout ---------------------------------------------------------------
@@ -255,17 +298,37 @@ def hunters_wanted(level, sides):
     return 1 if sides < 5 else 2
 
 
+# Level number -> how many good layouts of its sequence to pass over. The
+# layout weighs as much as the tuning row: at one row, levels beside each
+# other ranged from 0 to 100 % won without upgrades. These were picked by
+# playing a level's first few good layouts a few seeds each, with the
+# straight run's upgrades and with none, and keeping one near the campaign's
+# curve and its neighbours' match length whose idle player still falls.
+LAYOUT_SKIPS = {
+    3: 1, 5: 5, 8: 3, 9: 2, 10: 4, 11: 3, 12: 5, 13: 5, 14: 4, 15: 5, 17: 1, 18: 3, 19: 1, 20: 4, 22: 4,
+    23: 2, 25: 5, 26: 3, 27: 1, 28: 3, 29: 3, 30: 3, 31: 1, 32: 3, 36: 1, 39: 3, 40: 1, 41: 4, 42: 4,
+    43: 3, 44: 4, 47: 3, 48: 1, 50: 5, 51: 2, 52: 1, 53: 5, 54: 1, 56: 1, 57: 1, 60: 3, 61: 1, 62: 1,
+    65: 1, 67: 2, 68: 4, 70: 1, 71: 4, 73: 1, 74: 2, 76: 1, 78: 3, 79: 1, 80: 3, 82: 4, 84: 3,
+    85: 1, 86: 2, 87: 4, 88: 2, 89: 2, 90: 2, 91: 2, 92: 3, 93: 2, 94: 2, 95: 4, 96: 1, 98: 3, 99: 1,
+    100: 4,
+}
+
+
 def place_areas(level, count, sides):
     """Area centres (exact to 0.01) in side order: the player's start, one per
-    opponent, then the neutral areas. The first layout of the level's own
-    sequence whose discovery settles in time, and past the gentle levels lets
-    enough opponents reach the player, is taken."""
+    opponent, then the neutral areas. A good layout is one whose discovery
+    settles in time and, past the gentle levels, lets enough opponents reach
+    the player; the level takes the first good one of its own sequence, or
+    a later one where LAYOUT_SKIPS says so."""
     wanted = hunters_wanted(level, sides)
+    skip = LAYOUT_SKIPS.get(level + 1, 0)
     for attempt in range(400):
         sites = layout(random.Random(7919 * (level + 1) + attempt), count, sides, wanted)
         plain = [(float(x), float(y)) for x, y in sites]
         if settle_seconds(plain, sides) <= SETTLE_SECONDS and len(hunters(plain, sides)) >= wanted:
-            return sites
+            if skip == 0:
+                return sites
+            skip -= 1
     raise RuntimeError("level %d: no layout settles its discovery in time with %d opponents reaching the player"
                        % (level + 1, wanted))
 
@@ -517,6 +580,8 @@ def tuning():
     return {"root": {"name": "SoldierCountData", "components": [{
         "type": "SoldierCountData",
         "soldierCounts": [tuning_row(m) for m in range(MAP_COUNT)],
+        "SupportSoldiers": SUPPORT_SOLDIERS,
+        "RescueAreas": RESCUE_AREAS,
     }]}}
 
 

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using flowtest::CampaignScene;
@@ -351,6 +352,30 @@ TEST(GameFinishAnim, ARescueArrivingAfterTheOfferRanOutIsDroppedAndTheLossGoesOn
 	EXPECT_GT(finish.scene.Loads(), loads);
 }
 
+TEST(GameFinishAnim, TheDropIsTheTuningTablesSupportSoldiers)
+{
+	for(int drop : {12, 0})
+	{
+		SCOPED_TRACE(drop);
+		FinishScene finish;
+		finish.Open();
+		SoldierCountData::Get().SupportSoldiers = drop;
+		finish.PlayAndSettle();
+		ASSERT_NO_FATAL_FAILURE(finish.LoseWith({&finish.Area(0)}));
+		std::vector<engine::GameObject *> rivals;
+		for(const auto &rival : finish.Panel().RivalPlayers)
+			rivals.push_back(&*rival);
+		ASSERT_EQ(rivals.size(), 3u);
+		finish.scene.harness.ClickButton("RescueBtn");
+		finish.Rescue();
+		ASSERT_TRUE(finish.scene.harness.RunUntil([&] { return !finish.Shown("FailPanel"); }, 60 * 5));
+		for(engine::GameObject *area : rivals)
+			EXPECT_EQ(finish.SupportFor(*area), drop) << area->Name();
+		EXPECT_EQ(finish.scene.Ui().PlayersoldierCount[0], 3 * drop);
+		EXPECT_EQ(rivals[0]->Layer(), BattleLayer::Player) << "the marked areas turn even with no drop";
+	}
+}
+
 TEST(GameFinishAnim, MarksOnlyOpponentAreasAmongOneChildFewerThanTheOwnedAreas)
 {
 	FinishScene finish;
@@ -378,6 +403,17 @@ TEST(GameFinishAnim, MarksOnlyOpponentAreasAmongOneChildFewerThanTheOwnedAreas)
 	EXPECT_TRUE(finish.Marked().empty()) << "one owned area examines no child";
 	for(const engine::GameObject *circle : finish.Circles())
 		EXPECT_FALSE(circle->ActiveSelf()) << "the first marking's circles are hidden";
+
+	// The tuning table's cap keeps the first in the view's order.
+	for(const auto &[cap, marked] : {std::pair{1, 1u}, std::pair{2, 2u}, std::pair{3, 2u}})
+	{
+		SCOPED_TRACE(cap);
+		finish.scene.harness.Step();
+		SoldierCountData::Get().RescueAreas = cap;
+		finish.Panel().MarkRivalPlayers(5, {&view});
+		ASSERT_EQ(finish.Marked().size(), marked);
+		EXPECT_EQ(finish.Marked()[0], "Child 0");
+	}
 }
 
 TEST(GameFinishAnim, ASecondLossAfterARescueShowsThePanelAgainAndWaits)

@@ -12,6 +12,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -92,6 +93,35 @@ TEST_F(HostileValidation, TuningValuesThatBreakAMatchAreProblemsNamingRowFieldAn
 			<< "expected\n  " << expected << "\nin\n" << Joined(problems);
 	}
 	EXPECT_EQ(problems.size(), std::size(cases)) << Joined(problems);
+}
+
+TEST_F(HostileValidation, ARescueOutsideWhatAMatchCarriesIsAProblem)
+{
+	const std::tuple<const char *, int, const char *> cases[] = {
+		{"SupportSoldiers", -1, "SoldierCountData.SupportSoldiers is -1, expected at least 0: the rescue drops that many"},
+		{"SupportSoldiers", 1001, "SoldierCountData.SupportSoldiers is 1001, expected at most 1000: every dropped soldier"},
+		{"RescueAreas", -1, "SoldierCountData.RescueAreas is -1, expected at least 0: the most rival areas a rescue"},
+	};
+	for(const auto &[field, value, expected] : cases)
+	{
+		SCOPED_TRACE(expected);
+		nlohmann::json tuning = Read("campaign/tuning.json");
+		// The earlier case's value undone: one problem at a time.
+		tuning["root"]["components"][0]["SupportSoldiers"] = 35;
+		tuning["root"]["components"][0]["RescueAreas"] = 0;
+		tuning["root"]["components"][0][field] = value;
+		Write("campaign/tuning.json", tuning);
+		std::vector<std::string> problems = ValidateContent(copy);
+		ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+		EXPECT_NE(problems[0].find(std::string("campaign/tuning.json: SoldierCountData: ") + expected), std::string::npos)
+			<< problems[0];
+	}
+	// No drop at all is playable, and so is a rescue that turns one area.
+	nlohmann::json tuning = Read("campaign/tuning.json");
+	tuning["root"]["components"][0]["SupportSoldiers"] = 0;
+	tuning["root"]["components"][0]["RescueAreas"] = 1;
+	Write("campaign/tuning.json", tuning);
+	EXPECT_EQ(Joined(ValidateContent(copy)), "");
 }
 
 TEST_F(HostileValidation, ARateBeyondAFloatIsAnErrorNamingTheRowAndField)
