@@ -3,6 +3,7 @@
 // checked for what the player must see there; and the window's size.
 #include "Checks.h"
 
+#include <algorithm>
 #include <set>
 
 namespace shots {
@@ -210,8 +211,8 @@ TEST_F(ShotTest, LateLevelHasItsChaptersLookAndOpponentsOfTheirOwn)
 
 TEST_F(ShotTest, RescuePanelAfterAnIdlePlayerFalls)
 {
-	// Level 31 with nothing bought: its two nearest opponents take the idle
-	// player's only area at about 16 s; the rescue panel shows from 18 s
+	// Level 31 with nothing bought: its opponents take the idle player's
+	// only area at about 16 s; the rescue panel shows from 18 s
 	// to 24 s, when its timer gives up.
 	ASSERT_NO_FATAL_FAILURE(Take({"rescue-panel", PlayButton, 21.,
 		{{"AllLevels", 31}, {"LevelIndex", 8}, {"MapIndex", 2}}}));
@@ -227,11 +228,28 @@ TEST_F(ShotTest, RescuePanelAfterAnIdlePlayerFalls)
 		EXPECT_FALSE(over.min.x < titleRect.max.x && titleRect.min.x < over.max.x && over.min.y < titleRect.max.y
 			&& titleRect.min.y < over.max.y) << "something drawn over DEFEATED " << shot.Where();
 	// A ring drawn before the title still breaks its letters where it passes
-	// behind them: none of the rings' red shows around them.
-	int behind = 0;
+	// behind them, wherever a level puts its rivals: a dark band stands
+	// between every ring and the title, over the title's whole box.
+	int band = scene.Only("Canvas/FailPanel/TitleBand");
+	ASSERT_TRUE(scene.Drawn(band, "Image")) << shot.Where();
+	const engine::Rect bandRect = scene.Bounds(band, "Image");
+	auto holds = [](const engine::Rect &outer, const engine::Rect &inner) {
+		return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && inner.max.x <= outer.max.x
+			&& inner.max.y <= outer.max.y;
+	};
+	EXPECT_TRUE(holds(bandRect, titleRect)) << "the band leaves part of DEFEATED bare " << shot.Where();
+	EXPECT_GE(ColorOf(scene.Fields(band, "Image").at("color")).a, .9f) << "a ring would show through the band";
+	int rings = 0;
 	for(int ring : scene.Under("Canvas/FailPanel/Rivals"))
-		behind += scene.Drawn(ring, "Image") && Overlap(scene.Bounds(ring, "Image"), titleRect);
-	EXPECT_GE(behind, 1) << "no ring passes behind the title at this level " << shot.Where();
+	{
+		if(!scene.Drawn(ring, "Image"))
+			continue;
+		++rings;
+		const std::vector<engine::Rect> over = scene.DrawnOver(ring, "Image");
+		EXPECT_TRUE(std::any_of(over.begin(), over.end(), [&](const engine::Rect &r) { return holds(r, bandRect); }))
+			<< "a ring is drawn over the band " << scene.At(ring).path;
+	}
+	EXPECT_GE(rings, 1) << shot.Where();
 	Tally red = shot.picture->CountNear({titleRect, {}, {}}, RingRed, Tolerance);
 	EXPECT_EQ(red.near, 0) << red.Describe() << " of the rival rings' red around the title " << shot.Where();
 	EXPECT_TRUE(LabelDrawn(shot, scene.Only("Canvas/FailPanel/RescueBtn/Label")));
