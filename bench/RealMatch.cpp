@@ -188,6 +188,7 @@ void RealMatch::March(int count)
 			// Armed from the first step, as soldiers well on their way are.
 			attack.TagSelect();
 			marchers.push_back(m);
+			courses.push_back(&attack);
 		}
 	}
 	soldierRadius = soldiers.front()->Get<engine::CircleShape>().WorldRadius();
@@ -212,6 +213,8 @@ void RealMatch::Scatter(int count)
 
 void RealMatch::Frame()
 {
+	for(std::size_t i = 0; i < courses.size(); ++i)
+		courses[i]->direction = {marchers[i].dx, 0.f, 0.f};
 	harness.Step();
 	for(engine::GameObject *soldier : soldiers)
 	{

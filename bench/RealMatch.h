@@ -18,6 +18,7 @@
 
 #include <vector>
 
+class SoldierAttack;
 class SpawnSoldier;
 
 namespace bench {
@@ -55,6 +56,9 @@ public:
 	Level level;
 	std::vector<Marcher> marchers;
 	std::vector<engine::GameObject *> soldiers;
+	/// The marchers' own components, in the same order: their course is the
+	/// lane's, held every frame, since a soldier past its target would turn.
+	std::vector<SoldierAttack *> courses;
 	/// World units; the soldiers' circle and speed.
 	float soldierRadius = 0.f;
 	float speed = 0.f;
