@@ -12,6 +12,7 @@
 //    frame, the slowest after it (the start of the match, the level's art)
 //    and the program's peak memory.
 #include "bench/RealMatch.h"
+#include "engine/backends/sdl/FrameTimes.h"
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/Log.h"
 
@@ -51,26 +52,6 @@ bool HasDisplay(benchmark::State &state)
 	return false;
 }
 
-double PeakResidentMb()
-{
-	std::ifstream status("/proc/self/status");
-	std::string line;
-	while(std::getline(status, line))
-		if(line.rfind("VmHWM:", 0) == 0)
-			return std::stod(line.substr(6)) / 1024.;
-	return 0.;
-}
-
-// Nearest rank, so the figure is a frame that happened.
-double Rank(std::vector<double> samples, double share)
-{
-	if(samples.empty())
-		return 0.;
-	std::sort(samples.begin(), samples.end());
-	auto at = static_cast<std::size_t>(std::ceil(share * static_cast<double>(samples.size())));
-	return samples[std::clamp<std::size_t>(at, 1, samples.size()) - 1];
-}
-
 void BM_WindowMarch(benchmark::State &state)
 {
 	if(!HasDisplay(state))
@@ -93,7 +74,8 @@ void BM_WindowMarch(benchmark::State &state)
 		// (SDL's software renderer only queues it) and presenting, which
 		// draws the queue and copies it to the window.
 		using Clock = std::chrono::steady_clock;
-		std::vector<double> frameMs, stepMs, sendMs, presentMs;
+		FrameTimes frames;
+		std::vector<double> stepMs, sendMs, presentMs;
 		auto since = [](Clock::time_point from, Clock::time_point to) {
 			return std::chrono::duration<double, std::milli>(to - from).count();
 		};
@@ -109,29 +91,28 @@ void BM_WindowMarch(benchmark::State &state)
 			const auto t3 = Clock::now();
 			window.Present();
 			const auto t4 = Clock::now();
-			frameMs.push_back(since(t0, t4));
+			frames.Add(since(t0, t4));
 			stepMs.push_back(since(t1, t2));
 			sendMs.push_back(since(t2, t3));
 			presentMs.push_back(since(t3, t4));
 		}
 		if(match.Marching() != static_cast<std::size_t>(state.range(0)))
 			state.SkipWithError("soldiers were lost on the march: the run is void");
-		const std::vector<double> later(frameMs.begin() + (frameMs.empty() ? 0 : 1), frameMs.end());
-		state.counters["first_ms"] = frameMs.empty() ? 0. : frameMs.front();
-		state.counters["median_ms"] = Rank(later, .5);
-		state.counters["p95_ms"] = Rank(later, .95);
-		const auto slowest = std::max_element(later.begin(), later.end());
-		state.counters["slowest_ms"] = later.empty() ? 0. : *slowest;
+		const FrameTimes::Summary summary = frames.Summarise();
+		state.counters["first_ms"] = summary.firstMs;
+		state.counters["median_ms"] = summary.medianMs;
+		state.counters["p95_ms"] = summary.p95Ms;
+		state.counters["slowest_ms"] = summary.slowestMs;
 		// Counted from 0, the first frame.
-		state.counters["slowest_frame"] = static_cast<double>(slowest - later.begin()) + 1.;
-		state.counters["step_ms"] = Rank(stepMs, .5);
-		state.counters["send_ms"] = Rank(sendMs, .5);
-		state.counters["present_ms"] = Rank(presentMs, .5);
+		state.counters["slowest_frame"] = static_cast<double>(summary.slowestFrame);
+		state.counters["step_ms"] = FrameTimes::Rank(stepMs, .5);
+		state.counters["send_ms"] = FrameTimes::Rank(sendMs, .5);
+		state.counters["present_ms"] = FrameTimes::Rank(presentMs, .5);
 		state.counters["marching"] = static_cast<double>(match.Marching());
 		state.counters["draw_calls"] = window.LastFrame().drawCalls;
 		state.counters["items"] = window.LastFrame().items;
 	}
-	state.counters["peak_mb"] = PeakResidentMb();
+	state.counters["peak_mb"] = FrameTimes::PeakResidentMb();
 	Log().set_level(logLevel);
 }
 
@@ -195,14 +176,14 @@ void BM_WindowProgram(benchmark::State &state)
 		peak.push_back(std::stod(found[7]));
 	}
 	// Each figure's median over the runs.
-	state.counters["first_ms"] = Rank(first, .5);
-	state.counters["median_ms"] = Rank(median, .5);
-	state.counters["p95_ms"] = Rank(p95, .5);
-	state.counters["slowest_ms"] = Rank(slowest, .5);
-	state.counters["slowest_ms_worst_run"] = Rank(slowest, 1.);
-	state.counters["slowest_frame"] = Rank(slowestFrame, .5);
-	state.counters["peak_mb"] = Rank(peak, .5);
-	state.counters["peak_mb_worst_run"] = Rank(peak, 1.);
+	state.counters["first_ms"] = FrameTimes::Rank(first, .5);
+	state.counters["median_ms"] = FrameTimes::Rank(median, .5);
+	state.counters["p95_ms"] = FrameTimes::Rank(p95, .5);
+	state.counters["slowest_ms"] = FrameTimes::Rank(slowest, .5);
+	state.counters["slowest_ms_worst_run"] = FrameTimes::Rank(slowest, 1.);
+	state.counters["slowest_frame"] = FrameTimes::Rank(slowestFrame, .5);
+	state.counters["peak_mb"] = FrameTimes::Rank(peak, .5);
+	state.counters["peak_mb_worst_run"] = FrameTimes::Rank(peak, 1.);
 }
 
 } // namespace

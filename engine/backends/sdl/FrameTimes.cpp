@@ -29,18 +29,21 @@ FrameTimes::Summary FrameTimes::Summarise() const
 	summary.firstMs = times.front();
 	if(times.size() < 2)
 		return summary;
-	std::vector<double> later(times.begin() + 1, times.end());
-	std::sort(later.begin(), later.end());
-	// Nearest rank: the p95 is a frame that happened.
-	auto rank = [&](double share) {
-		std::size_t at = static_cast<std::size_t>(std::ceil(share * static_cast<double>(later.size())));
-		return later[std::clamp<std::size_t>(at, 1, later.size()) - 1];
-	};
-	summary.medianMs = rank(.5);
-	summary.p95Ms = rank(.95);
+	const std::vector<double> later(times.begin() + 1, times.end());
+	summary.medianMs = Rank(later, .5);
+	summary.p95Ms = Rank(later, .95);
 	summary.slowestMs = slowestLater;
 	summary.slowestFrame = slowestLaterFrame;
 	return summary;
+}
+
+double FrameTimes::Rank(std::vector<double> samples, double share)
+{
+	if(samples.empty())
+		return 0.;
+	std::sort(samples.begin(), samples.end());
+	const auto at = static_cast<std::size_t>(std::ceil(share * static_cast<double>(samples.size())));
+	return samples[std::clamp<std::size_t>(at, 1, samples.size()) - 1];
 }
 
 double FrameTimes::PeakResidentMb()

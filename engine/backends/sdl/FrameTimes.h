@@ -39,6 +39,9 @@ public:
 	/// The process's peak resident memory in MB (VmHWM); 0 where it cannot
 	/// be read.
 	static double PeakResidentMb();
+	/// The sample at that share by nearest rank, so it is one that happened;
+	/// 0 with none.
+	static double Rank(std::vector<double> samples, double share);
 	static std::string Describe(const Summary &summary, double peakMb);
 
 private:
