@@ -219,6 +219,45 @@ def judge(results, spike):
         result.spike = mean is not None and trend is not None and abs(mean - trend) > spike * trend
 
 
+def straight_fit(points):
+    """(a, b) of the least-squares line y = a + b x through (x, y) points."""
+    n = len(points)
+    mean_x = sum(x for x, _ in points) / n
+    mean_y = sum(y for _, y in points) / n
+    spread = sum((x - mean_x) ** 2 for x, _ in points)
+    slope = sum((x - mean_x) * (y - mean_y) for x, y in points) / spread if spread else 0.0
+    return mean_y - slope * mean_x, slope
+
+
+# A level stands out when its rate is further from the fitted line than
+# sampling its seeds would put it this often by chance: 3 standard errors,
+# counted at no less than a 5 % rate, where a line near 100 % would make
+# one lost match stand out.
+STAND_OUT = 3.0
+LEAST_RATE = 0.05
+
+
+def stand_outs(results):
+    """(fit, spread, sampling, levels) of the no-upgrade win rates: the line,
+    how far the levels lie from it (root mean square), how far sampling
+    alone would put them, and the levels that stand out."""
+    rated = [(r.level.number, r.bare_wins() / len(r.bare), len(r.bare)) for r in results if r.bare]
+    if len(rated) < 2:
+        return None
+    a, b = straight_fit([(x, y) for x, y, _ in rated])
+    squares, expected, levels = [], [], []
+    for x, y, n in rated:
+        line = min(1.0, max(0.0, a + b * x))
+        p = min(max(line, LEAST_RATE), 1 - LEAST_RATE)
+        error = (p * (1 - p) / n) ** 0.5
+        squares.append((y - line) ** 2)
+        expected.append(line * (1 - line) / n)
+        if abs(y - line) > STAND_OUT * error:
+            levels.append(x)
+    mean = lambda values: sum(values) / len(values)
+    return (a, b), mean(squares) ** 0.5, mean(expected) ** 0.5, levels
+
+
 def number(value, places=1):
     return "" if value is None else "%.*f" % (places, value)
 
@@ -252,12 +291,21 @@ def draw(path, levels, results):
     rates = [(r.level.number, 100 * r.wins() / len(r.matches)) for r in results]
     bare = [(r.level.number, 100 * r.bare_wins() / len(r.bare)) for r in results if r.bare]
     rescued = [(r.level.number, 100 * r.rescue_wins() / r.rescues()) for r in results if r.rescues()]
-    plot.chart(canvas, (0, 0, 1400, 440), "Win rate per level (%d seeds)" % len(results[0].matches), "level",
+    smooth = stand_outs(results)
+    fit = []
+    if smooth:
+        (a, b), _, _, _ = smooth
+        fit = [(x, 100 * min(1.0, max(0.0, a + b * x))) for x in (results[0].level.number, results[-1].level.number)]
+    seeds = "%d seeds" % len(results[0].matches)
+    if bare and len(results[0].bare) != len(results[0].matches):
+        seeds += ", %d with no upgrades" % len(results[0].bare)
+    plot.chart(canvas, (0, 0, 1400, 440), "Win rate per level (%s)" % seeds, "level",
                "% won", [plot.Series("bot, with the straight run's upgrades", rates, blue, dots=True),
                          plot.Series("bot, no upgrades" if bare else "", bare, orange, dots=True),
+                         plot.Series("no upgrades, straight fit" if fit else "", fit, orange, width=1, dash=6),
                          plot.Series("no upgrades, lost, rescued: won after" if rescued else "", rescued, green,
                                      width=0, dots=True)],
-               x_range, (0, 105), y_step=20, legend="bottom")
+               x_range, (0, 105), y_step=20, legend="bottom left")
 
     limit = max([r.idle_lost_by for r in results if r.idle_lost_by is not None] + [240])
     idle = [(r.level.number, r.idle_lost_by) for r in results if r.idle_lost_by is not None]
@@ -319,6 +367,14 @@ def summarise(results, options):
             print("  levels %3d-%3d with no upgrades: won %3.0f%%; %3d rescues, %s won after" % (
                 first + 1, min(first + 10, len(results)), 100 * sum(r.bare_wins() for r in block) / max(played, 1),
                 rescues, "%3.0f%%" % (100 * sum(r.rescue_wins() for r in block) / rescues) if rescues else "   -"))
+    smooth = stand_outs(results)
+    if smooth:
+        (a, b), spread, sampling, levels = smooth
+        first, last = results[0].level.number, results[-1].level.number
+        print("no upgrades, straight fit: %.0f%% at level %d to %.0f%% at level %d; levels off it by %.1f points"
+              " (sampling alone: %.1f); standing out: %s" % (100 * (a + b * first), first, 100 * (a + b * last), last,
+                                                            100 * spread, 100 * sampling,
+                                                            ", ".join(map(str, levels)) or "none"))
     print("idle player still holding an area at %d s: %s" % (options.idle_limit, ", ".join(map(str, idle_held)) or "none"))
     print("never won: %s" % (", ".join(map(str, never)) or "none"))
     print("won by fewer than half the seeds: %s" % (", ".join(map(str, hard)) or "none"))

@@ -202,11 +202,13 @@ def chart(canvas, box, title, x_label, y_label, series, x_range, y_range, x_step
 
     canvas.line(px0, py0, px0, py1, INK, 2)
     canvas.line(px0, py1, px1, py1, INK, 2)
-    # The legend, top right, on white so lines under it stay readable.
+    # The legend ("top" or "bottom", at the right, or "bottom left"), on
+    # white so lines under it stay readable.
     named = [s for s in series if s.name]
     if named:
         width = max(text_width(s.name) for s in named) + 50
-        lx, ly = px1 - width - 10, py0 + 8 if legend == "top" else py1 - 24 * len(named) - 8
+        lx = px0 + 18 if legend.endswith("left") else px1 - width - 10
+        ly = py0 + 8 if legend == "top" else py1 - 24 * len(named) - 8
         canvas.rect(lx - 8, ly - 8, lx + width + 4, ly + 24 * len(named), (255, 255, 255))
         for n, s in enumerate(named):
             y = ly + 24 * n + 7

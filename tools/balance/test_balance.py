@@ -1,5 +1,6 @@
 """Tests of the balance report: python3 -m unittest discover -s tools/balance"""
 
+import argparse
 import contextlib
 import csv
 import io
@@ -16,6 +17,7 @@ import zlib
 
 import balance
 import game
+import pick_layouts
 import plot
 
 
@@ -298,6 +300,74 @@ class TrendTest(unittest.TestCase):
         balance.judge(results, 0.3)
         self.assertEqual([r.spike for r in results], [False, False, False, True, False, False, False, False, True])
         self.assertEqual(results[6].trend, 14.5)
+
+
+class SmoothTest(unittest.TestCase):
+    class Bare(balance.LevelResult):
+        def __init__(self, number, wins, seeds=20):
+            super().__init__(game.Level(number, 0, 0, 3, 6))
+            self.bare = [game.Match(number, k < wins, 30) for k in range(seeds)]
+
+    def test_levels_far_from_the_line_stand_out_and_sampling_does_not(self):
+        # A straight fall from 20 of 20 to 2 of 20, but for level 5 (20 of 20
+        # where the line is near 12) and level 8 (one off it).
+        wins = [20, 18, 16, 14, 20, 10, 8, 7, 4, 2]
+        (a, b), spread, sampling, levels = balance.stand_outs([self.Bare(n + 1, w) for n, w in enumerate(wins)])
+        self.assertEqual(levels, [5])
+        self.assertLess(b, 0)
+        self.assertGreater(spread, sampling)
+
+        (a, b), spread, sampling, levels = balance.stand_outs([self.Bare(n + 1, 20 - n) for n in range(10)])
+        self.assertEqual(levels, [])
+        self.assertAlmostEqual(a + b, 1.0)
+        self.assertAlmostEqual(b, -0.05)
+        self.assertAlmostEqual(spread, 0.0)
+
+    def test_a_loss_on_a_line_near_the_top_is_not_a_stand_out(self):
+        results = [self.Bare(n + 1, 20) for n in range(9)] + [self.Bare(10, 19)]
+        self.assertEqual(balance.stand_outs(results)[3], [])
+        self.assertIsNone(balance.stand_outs(results[:1]))
+
+
+class PickTest(unittest.TestCase):
+    def test_the_candidate_nearest_the_curve_among_the_sound_ones(self):
+        # Level 51 of 101: the curve is at 65 %. Five candidates, the
+        # upgraded bot played 5 seeds of each.
+        cases = [
+            ([0.9, 0.7, 0.6, 0.2, 0.65], [5] * 5, [1] * 5, 4),
+            ([0.9, 0.7, 0.6, 0.2, 0.65], [5, 5, 5, 5, 4], [1] * 5, 1),   # 0.7 and 0.6 tie: the earlier
+            ([0.9, 0.7, 0.6, 0.2, 0.65], [5] * 5, [1, 0, 0, 1, 0], 0),
+            ([0.9, 0.7, 0.6, 0.2, 0.65], [4] * 5, [0] * 5, 4),            # none sound: nearest of all
+        ]
+        for bare, upgraded, falls, expected in cases:
+            with self.subTest(upgraded=upgraded, falls=falls):
+                self.assertEqual(pick_layouts.pick(51, 101, bare, upgraded, falls, 5), expected)
+        # The lesson keeps its first layout whatever was measured.
+        self.assertEqual(pick_layouts.pick(2, 101, [0.0, 1.0], [0, 5], [0, 1], 5), 0)
+
+    def test_level_lists(self):
+        self.assertEqual(pick_layouts.level_list("5,7,20-23"), {5, 7, 20, 21, 22, 23})
+        for bad in ("", "5-", "0", "9-3", "x"):
+            with self.subTest(bad=bad), self.assertRaises(argparse.ArgumentTypeError):
+                pick_layouts.level_list(bad)
+
+    def test_a_record_keeps_other_levels_and_a_broken_one_is_named(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        path = os.path.join(folder.name, "layouts.json")
+        self.assertEqual(pick_layouts.read_record(path), {"how": [], "picked": {}, "measured": {}})
+        record = {"how": ["first"], "picked": {"10": 2, "3": 0, "12": 1},
+                  "measured": {"10": {"bare": [0.5, 0.9]}, "3": {"bare": [1.0]}}}
+        pick_layouts.write_record(path, record)
+        again = pick_layouts.read_record(path)
+        self.assertEqual(again["picked"], {"10": 2, "12": 1})
+        self.assertEqual(again["measured"], record["measured"])
+        self.assertEqual(list(again["measured"]), ["3", "10"])
+
+        with open(path, "w") as out:
+            out.write('{"picked": {}}')
+        with self.assertRaisesRegex(game.BalanceError, "layouts.json: not a layout record"):
+            pick_layouts.read_record(path)
 
 
 if __name__ == "__main__":

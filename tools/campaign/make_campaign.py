@@ -18,9 +18,10 @@ with fixed rounding, and every container is written in a fixed order.
   content/prefabs/*_area.json      the player, opponent and neutral areas
   content/prefabs/marker.json      a passive view's area marker
 
-Usage: python3 tools/campaign/make_campaign.py [content-folder]
+Usage: python3 tools/campaign/make_campaign.py [content-folder] [--layout N]
 """
 
+import argparse
 import json
 import math
 import os
@@ -298,20 +299,26 @@ def hunters_wanted(level, sides):
     return 1 if sides < 5 else 2
 
 
-# Level number -> how many good layouts of its sequence to pass over. The
-# layout weighs as much as the tuning row: at one row, levels beside each
-# other ranged from 0 to 100 % won without upgrades. These were picked by
-# playing a level's first few good layouts a few seeds each, with the
-# straight run's upgrades and with none, and keeping one near the campaign's
-# curve and its neighbours' match length whose idle player still falls.
-LAYOUT_SKIPS = {
-    3: 1, 5: 5, 8: 3, 9: 2, 10: 4, 11: 3, 12: 5, 13: 5, 14: 4, 15: 5, 17: 1, 18: 3, 19: 1, 20: 4, 22: 4,
-    23: 2, 25: 5, 26: 3, 27: 1, 28: 3, 29: 3, 30: 3, 31: 1, 32: 3, 36: 1, 39: 3, 40: 1, 41: 4, 42: 4,
-    43: 3, 44: 4, 47: 3, 48: 1, 50: 5, 51: 2, 52: 1, 53: 5, 54: 1, 56: 1, 57: 1, 60: 3, 61: 1, 62: 1,
-    65: 1, 67: 2, 68: 4, 70: 1, 71: 4, 73: 1, 74: 2, 76: 1, 78: 3, 79: 1, 80: 3, 82: 4, 84: 3,
-    85: 1, 86: 2, 87: 4, 88: 2, 89: 2, 90: 2, 91: 2, 92: 3, 93: 2, 94: 2, 95: 4, 96: 1, 98: 3, 99: 1,
-    100: 4,
-}
+# Which good layout of its sequence each level takes (level number -> how
+# many to pass over; absent means the first). The layout weighs as much as
+# the tuning row: at one row, levels beside each other ranged from 0 to 100 %
+# won without upgrades. tools/balance/pick_layouts.py writes the file: it
+# plays the first good layouts of every level with no upgrades and keeps
+# the one nearest the campaign's curve.
+LAYOUTS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layouts.json")
+
+
+def read_layout_skips(path=LAYOUTS_FILE):
+    if not os.path.exists(path):
+        return {}
+    with open(path, encoding="utf-8") as source:
+        picked = json.load(source)["picked"]
+    return {int(level): int(skip) for level, skip in picked.items()}
+
+
+# Set by main: the skips of layouts.json, or one skip for every level.
+LAYOUT_SKIPS = {}
+EVERY_LEVEL_SKIP = None
 
 
 def place_areas(level, count, sides):
@@ -319,10 +326,10 @@ def place_areas(level, count, sides):
     opponent, then the neutral areas. A good layout is one whose discovery
     settles in time and, past the gentle levels, lets enough opponents reach
     the player; the level takes the first good one of its own sequence, or
-    a later one where LAYOUT_SKIPS says so."""
+    a later one where layouts.json says so."""
     wanted = hunters_wanted(level, sides)
-    skip = LAYOUT_SKIPS.get(level + 1, 0)
-    for attempt in range(400):
+    skip = EVERY_LEVEL_SKIP if EVERY_LEVEL_SKIP is not None else LAYOUT_SKIPS.get(level + 1, 0)
+    for attempt in range(3000):
         sites = layout(random.Random(7919 * (level + 1) + attempt), count, sides, wanted)
         plain = [(float(x), float(y)) for x, y in sites]
         if settle_seconds(plain, sides) <= SETTLE_SECONDS and len(hunters(plain, sides)) >= wanted:
@@ -687,8 +694,19 @@ def write(path, value):
 
 
 def main():
+    global LAYOUT_SKIPS, EVERY_LEVEL_SKIP
     here = os.path.dirname(os.path.abspath(__file__))
-    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "content")
+    parser = argparse.ArgumentParser(description="Writes the campaign's content files.")
+    parser.add_argument("content", nargs="?", default=os.path.join(here, "..", "..", "content"),
+                        help="content folder to write into (default: content/)")
+    parser.add_argument("--layout", type=int, metavar="N",
+                        help="every level takes its good layout N (0 the first) instead of layouts.json's")
+    options = parser.parse_args()
+    if options.layout is not None and options.layout < 0:
+        parser.error("--layout: expected 0 or more, got %d" % options.layout)
+    EVERY_LEVEL_SKIP = options.layout
+    LAYOUT_SKIPS = read_layout_skips()
+    content = options.content
     campaign, roots, maps, summary = build_campaign()
     write(os.path.join(content, "campaign", "campaign.json"), campaign)
     write(os.path.join(content, "campaign", "maps.json"), roots)
