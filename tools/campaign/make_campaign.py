@@ -303,17 +303,25 @@ def hunters_wanted(level, sides):
 # many to pass over; absent means the first). The layout weighs as much as
 # the tuning row: at one row, levels beside each other ranged from 0 to 100 %
 # won without upgrades. tools/balance/pick_layouts.py writes the file: it
-# plays the first good layouts of every level with no upgrades and keeps
-# the one nearest the campaign's curve.
+# plays the first good layouts of every level, with no upgrades and with a
+# steady player's, and keeps the one nearest the campaign's curve.
 LAYOUTS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "layouts.json")
 
 
 def read_layout_skips(path=LAYOUTS_FILE):
     if not os.path.exists(path):
         return {}
-    with open(path, encoding="utf-8") as source:
-        picked = json.load(source)["picked"]
-    return {int(level): int(skip) for level, skip in picked.items()}
+    try:
+        with open(path, encoding="utf-8") as source:
+            picked = json.load(source)["picked"]
+        skips = {int(level): int(skip) for level, skip in picked.items()}
+    except (OSError, ValueError, KeyError, TypeError, AttributeError) as error:
+        sys.exit("%s: not a layout record (%s: %s); pick the layouts again or restore it from git"
+                 % (path, type(error).__name__, error))
+    bad = [level for level, skip in skips.items() if level < 1 or skip < 0]
+    if bad:
+        sys.exit("%s: level %d: expected a level from 1 and a skip of 0 or more" % (path, bad[0]))
+    return skips
 
 
 # Set by main: the skips of layouts.json, or one skip for every level.
