@@ -18,6 +18,7 @@ picked by.
 
 import argparse
 import concurrent.futures
+import contextlib
 import json
 import os
 import shutil
@@ -113,12 +114,8 @@ def straight_profiles(options, levels, folder):
     run = types.SimpleNamespace(binary=options.binary, content=options.content, budget=options.budget, tries=10,
                                 straight_seed=1)
     results = {level.number: balance.LevelResult(level) for level in levels}
-    with open(os.devnull, "w") as quiet:
-        stdout, sys.stdout = sys.stdout, quiet
-        try:
-            balance.straight_run(run, levels, results, folder, lambda level, path: None)
-        finally:
-            sys.stdout = stdout
+    with open(os.devnull, "w") as quiet, contextlib.redirect_stdout(quiet):
+        balance.straight_run(run, levels, results, folder, lambda level, path: None)
 
 
 def play_one(options, content, level, seed, folder, bare):
