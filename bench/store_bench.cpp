@@ -2,6 +2,7 @@
 // NORMAL, one transaction per write), a read served from the cache, and the
 // JSON round trip of an int list.
 
+#include "bench/TempProfile.h"
 #include "engine/platform/store/IntList.h"
 #include "engine/platform/store/MemoryStore.h"
 #include "engine/platform/store/SqliteStore.h"
@@ -16,29 +17,7 @@
 
 namespace {
 
-// A profile in a fresh folder, removed with the benchmark.
-class TempProfile {
-public:
-	TempProfile()
-	{
-		std::string pattern = (std::filesystem::temp_directory_path() / "march-bench-XXXXXX").string();
-		if(mkdtemp(pattern.data()))
-			folder = pattern;
-	}
-	~TempProfile()
-	{
-		std::error_code error;
-		std::filesystem::remove_all(folder, error);
-	}
-	TempProfile(const TempProfile &) = delete;
-	TempProfile &operator=(const TempProfile &) = delete;
-
-	bool Usable() const { return !folder.empty(); }
-	std::filesystem::path Path() const { return folder / "profile.db"; }
-
-private:
-	std::filesystem::path folder;
-};
+using bench::TempProfile;
 
 void SqliteSetInt(benchmark::State &state)
 {

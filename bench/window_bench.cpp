@@ -12,6 +12,7 @@
 //    frame, the slowest after it (the start of the match, the level's art)
 //    and the program's peak memory.
 #include "bench/RealMatch.h"
+#include "bench/TempProfile.h"
 #include "engine/backends/sdl/FrameTimes.h"
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/core/Log.h"
@@ -116,23 +117,6 @@ void BM_WindowMarch(benchmark::State &state)
 	Log().set_level(logLevel);
 }
 
-// A fresh profile for the child, removed afterwards.
-struct TempFolder {
-	TempFolder()
-	{
-		std::string pattern = (std::filesystem::temp_directory_path() / "march-window-XXXXXX").string();
-		if(mkdtemp(pattern.data()))
-			path = pattern;
-	}
-	~TempFolder()
-	{
-		std::error_code error;
-		if(!path.empty())
-			std::filesystem::remove_all(path, error);
-	}
-	std::filesystem::path path;
-};
-
 void BM_WindowProgram(benchmark::State &state)
 {
 	if(!HasDisplay(state))
@@ -143,14 +127,14 @@ void BM_WindowProgram(benchmark::State &state)
 	std::vector<double> first, median, p95, slowest, slowestFrame, peak;
 	for(auto _ : state)
 	{
-		TempFolder folder;
-		if(folder.path.empty())
+		bench::TempProfile profile;
+		if(!profile.Usable())
 		{
 			state.SkipWithError("no temporary folder");
 			return;
 		}
 		const std::string command = std::string("'" MARCH_PROGRAM "' --autoplay 1 --seed 1 --log-level info --profile '")
-			+ (folder.path / "profile.db").string() + "' 2>&1";
+			+ profile.Path().string() + "' 2>&1";
 		std::unique_ptr<FILE, int (*)(FILE *)> child(popen(command.c_str(), "r"), pclose);
 		if(!child)
 		{
