@@ -1,6 +1,7 @@
 #include "app/AutoPlayer.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessMemory.h"
 #include "engine/render/Button.h"
 #include "game/battle/EmptyArea.h"
 #include "game/battle/SpawnSoldier.h"
@@ -11,8 +12,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -73,28 +72,6 @@ bool SameArgument(const engine::Value &a, const engine::Value &b)
 	if(const int *x = std::get_if<int>(&a))
 		return std::holds_alternative<int>(b) && std::get<int>(b) == *x;
 	return false;
-}
-
-struct Memory {
-	long resident = 0;
-	long peak = 0;
-};
-
-// The process's resident and peak resident memory in kB, as the kernel
-// counts it; zeros where there is no /proc.
-Memory ResidentMemory()
-{
-	Memory memory;
-	std::ifstream status("/proc/self/status");
-	std::string line;
-	while(std::getline(status, line))
-	{
-		if(line.rfind("VmRSS:", 0) == 0)
-			memory.resident = std::atol(line.c_str() + 6);
-		else if(line.rfind("VmHWM:", 0) == 0)
-			memory.peak = std::atol(line.c_str() + 6);
-	}
-	return memory;
 }
 
 } // namespace
@@ -312,7 +289,6 @@ bool AutoPlayer::Run(long maxFrames)
 			{
 				inMatch = true;
 				matchStart = now;
-				lostAt = -1.;
 				nextMove = now + .5;
 				GameData *keys = GameData::Instante.Get();
 				engine::KeyValueStore &profile = Profile(*ui);
@@ -358,9 +334,9 @@ bool AutoPlayer::Run(long maxFrames)
 			sawResultReload = true;
 			// With the match's scene gone, for the memory benchmark: a long
 			// run must not grow match by match.
-			if(const Memory memory = ResidentMemory(); memory.resident > 0 && !matches.empty())
+			if(const engine::ResidentMemory memory = engine::ProcessMemory(); memory.residentKb > 0 && !matches.empty())
 				engine::Log().info("bot: after match {} (level {}) and its reload, {} kB resident, {} kB at most",
-					matches.size(), matches.back().level, memory.resident, memory.peak);
+					matches.size(), matches.back().level, memory.residentKb, memory.peakKb);
 		}
 		if(AnswerPanels())
 			continue;

@@ -1,10 +1,9 @@
 #include "engine/backends/sdl/FrameTimes.h"
+#include "engine/core/ProcessMemory.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 
@@ -48,17 +47,7 @@ double FrameTimes::Rank(std::vector<double> samples, double share)
 
 double FrameTimes::PeakResidentMb()
 {
-	std::ifstream status("/proc/self/status");
-	std::string line;
-	while(std::getline(status, line))
-		if(line.rfind("VmHWM:", 0) == 0)
-		{
-			std::istringstream fields(line.substr(6));
-			double kb = 0.;
-			if(fields >> kb)
-				return kb / 1024.;
-		}
-	return 0.;
+	return static_cast<double>(engine::ProcessMemory().peakKb) / 1024.;
 }
 
 std::string FrameTimes::Describe(const Summary &summary, double peakMb)
