@@ -1,4 +1,5 @@
 #include "engine/backends/sdl/SdlPainter.h"
+#include "engine/backends/sdl/SdlClock.h"
 
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
@@ -269,10 +270,7 @@ void SdlPainter::PrepareArt(const World &world, std::uint64_t drawStarted)
 	constexpr double SpareMs = 6.;
 	// The scene is searched again this often, for panels made since.
 	constexpr int SearchFrames = 120;
-	auto spent = [&] {
-		return static_cast<double>(SDL_GetPerformanceCounter() - drawStarted) * 1000.
-			/ static_cast<double>(SDL_GetPerformanceFrequency());
-	};
+	auto spent = [&] { return SdlMsSince(drawStarted); };
 	if(spent() >= SpareMs)
 		return;
 	if(unpreparedArt.empty() && ++framesSinceArtSearch >= SearchFrames)

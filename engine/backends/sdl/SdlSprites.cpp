@@ -1,4 +1,5 @@
 #include "engine/backends/sdl/SdlSprites.h"
+#include "engine/backends/sdl/SdlClock.h"
 
 #include "engine/core/FolderName.h"
 #include "engine/core/Log.h"
@@ -330,8 +331,7 @@ bool SdlSprites::MakeCrop(const std::string &id, Entry &entry, const Affine2 &ma
 	}
 	SDL_Texture *texture = SDL_CreateTextureFromSurface(&renderer, surface);
 	Log().debug("sprite \"{}\": the part on the output rasterised at {}x{} in {:.1f} ms", id, surface->w, surface->h,
-		static_cast<double>(SDL_GetPerformanceCounter() - started) * 1000.
-			/ static_cast<double>(SDL_GetPerformanceFrequency()));
+		SdlMsSince(started));
 	cropping.crop.place = {left, top, surface->w, surface->h};
 	SDL_FreeSurface(surface);
 	if(!texture)
@@ -463,7 +463,7 @@ bool SdlSprites::MakeSheet(Entry &entry, Entry::Turning &turning)
 		TintBlock(sheet.white, sheet.tints[block], pixels.data() + block * sheet.white.size());
 	Log().debug("turned sheet of {}x{} art: {} tints in a {}x{} texture in {:.1f} ms", turning.width, turning.height,
 		sheet.tints.size(), sheet.width, sheet.height,
-		static_cast<double>(SDL_GetPerformanceCounter() - started) * 1000. / static_cast<double>(SDL_GetPerformanceFrequency()));
+		SdlMsSince(started));
 
 	sheet.texture = SDL_CreateTexture(&renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, sheet.width,
 		sheet.height);
@@ -587,8 +587,7 @@ bool SdlSprites::Rasterise(const std::string &id, Entry &entry, float scale, Sdl
 	SDL_Texture *texture = surface ? SDL_CreateTextureFromSurface(&renderer, surface) : nullptr;
 	if(surface)
 		Log().debug("sprite \"{}\": rasterised at {}x{} in {:.1f} ms", id, surface->w, surface->h,
-			static_cast<double>(SDL_GetPerformanceCounter() - started) * 1000.
-				/ static_cast<double>(SDL_GetPerformanceFrequency()));
+			SdlMsSince(started));
 	if(surface)
 		SDL_FreeSurface(surface);
 	if(!texture)

@@ -1,5 +1,6 @@
 #include "engine/backends/sdl/SdlWindow.h"
 
+#include "engine/backends/sdl/SdlClock.h"
 #include "engine/backends/sdl/SdlPainter.h"
 #include "engine/backends/sdl/SdlSubsystem.h"
 #include "engine/core/Error.h"
@@ -255,14 +256,14 @@ void SdlWindow::Draw(const World &world)
 {
 	std::uint64_t started = SDL_GetPerformanceCounter();
 	painter->Draw(world);
-	drawMs = static_cast<double>(SDL_GetPerformanceCounter() - started) * 1000. / static_cast<double>(SDL_GetPerformanceFrequency());
+	drawMs = SdlMsSince(started);
 }
 
 void SdlWindow::Present()
 {
 	SDL_RenderPresent(renderer);
 	std::uint64_t now = SDL_GetPerformanceCounter();
-	const double spent = static_cast<double>(now - frameStart) * 1000. / static_cast<double>(SDL_GetPerformanceFrequency());
+	const double spent = SdlMsBetween(frameStart, now);
 	// A slow frame says what the drawing prepared in it.
 	if(frames.Count() > 0 && spent > SlowFrameMs)
 	{
