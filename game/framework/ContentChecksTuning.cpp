@@ -6,6 +6,8 @@
 #include "game/data/SoldierCount.h"
 
 #include <cmath>
+#include <limits>
+#include <string>
 #include <fmt/format.h>
 
 namespace {
@@ -39,29 +41,26 @@ const CountField CountFields[] = {
 
 void ContentChecks::Tuning(const SoldierCountData &table)
 {
-	if(table.SupportSoldiers < 0)
-		Report(table.Owner(), "SoldierCountData.SupportSoldiers is " + std::to_string(table.SupportSoldiers)
-			+ ", expected at least 0: the rescue drops that many soldiers around each marked area");
-	else if(table.SupportSoldiers > MostSoldiers)
-		Report(table.Owner(), "SoldierCountData.SupportSoldiers is " + std::to_string(table.SupportSoldiers)
-			+ ", expected at most " + std::to_string(MostSoldiers) + ": every dropped soldier is an object of its own");
-	if(table.RescueAreas < 0)
-		Report(table.Owner(), "SoldierCountData.RescueAreas is " + std::to_string(table.RescueAreas)
-			+ ", expected at least 0: the most rival areas a rescue turns, 0 for every one");
+	auto count = [&](const std::string &name, int value, int least, const char *whyLeast, int most, const char *whyMost) {
+		if(value < least)
+			Report(table.Owner(), name + " is " + std::to_string(value) + ", expected at least " + std::to_string(least)
+				+ ": " + whyLeast);
+		else if(value > most)
+			Report(table.Owner(), name + " is " + std::to_string(value) + ", expected at most " + std::to_string(most)
+				+ ": " + whyMost);
+	};
+	count("SoldierCountData.SupportSoldiers", table.SupportSoldiers, 0,
+		"the rescue drops that many soldiers around each marked area", MostSoldiers,
+		"every dropped soldier is an object of its own");
+	count("SoldierCountData.RescueAreas", table.RescueAreas, 0,
+		"the most rival areas a rescue turns, 0 for every one", std::numeric_limits<int>::max(), "");
 	for(std::size_t i = 0; i < table.soldierCounts.size(); ++i)
 	{
 		const SoldierCount &row = table.soldierCounts[i];
 		const std::string where = "SoldierCountData.soldierCounts[" + std::to_string(i) + "].";
-		for(const CountField &count : CountFields)
-		{
-			const int value = row.*count.field;
-			if(value < count.least)
-				Report(table.Owner(), where + count.name + " is " + std::to_string(value) + ", expected at least "
-					+ std::to_string(count.least) + ": " + count.whyLeast);
-			else if(value > MostSoldiers)
-				Report(table.Owner(), where + count.name + " is " + std::to_string(value) + ", expected at most "
-					+ std::to_string(MostSoldiers) + ": every soldier of an area marches as an object of its own");
-		}
+		for(const CountField &field : CountFields)
+			count(where + field.name, row.*field.field, field.least, field.whyLeast, MostSoldiers,
+				"every soldier of an area marches as an object of its own");
 		const float rate = row.EnemySpawnTime;
 		if(!std::isfinite(rate) || rate <= 0.f)
 			Report(table.Owner(), where + "EnemySpawnTime is " + fmt::format("{}", rate)
