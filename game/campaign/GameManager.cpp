@@ -221,6 +221,11 @@ void GameManager::SizeCountLabels()
 	if(!view || countLabels.empty())
 		return;
 	const float k = CountLabelScale(view->orthographicSize);
+	// Most frames the camera holds still: rescaling would only mark every
+	// label's transform for recomputing.
+	if(k == labelsScaledBy)
+		return;
+	labelsScaledBy = k;
 	for(const CountLabel &label : countLabels)
 		if(engine::GameObject *object = label.object.Get())
 			// Grown about its centre: downwards only, a label low on the map

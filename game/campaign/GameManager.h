@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 class LevelManager;
@@ -117,4 +118,6 @@ private:
 	std::vector<CountLabel> countLabels;
 	/// The close view's size of the level whose labels are collected.
 	float labelCloseSize = 0.f;
+	/// The scale the labels were last given; none yet.
+	float labelsScaledBy = std::numeric_limits<float>::quiet_NaN();
 };
