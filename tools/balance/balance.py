@@ -163,13 +163,13 @@ def sweep_one(options, level, snapshot, seed, folder):
     return match
 
 
-def bare_one(options, level, snapshot, seed, folder):
+def bare_one(options, level, snapshot, seed, folder, rescue=True):
     profile = os.path.join(folder, "level_%03d_bare_%03d.db" % (level.number, seed))
     game.copy_profile(snapshot, profile)
     game.without_upgrades(profile)
     # The bot plays as it would without the rescue until it loses, so the
     # same matches tell both the bare win rate and what a rescue turns.
-    match = game.play(options.binary, options.content, profile, seed, options.budget, rescue=True)
+    match = game.play(options.binary, options.content, profile, seed, options.budget, rescue=rescue)
     os.remove(profile)
     if match.finished and match.level != level.number:
         raise game.BalanceError("level %d seed %d with no upgrades: the bot played level %d"

@@ -47,16 +47,6 @@ def target(number, count):
     return FIRST_RATE + (LAST_RATE - FIRST_RATE) * (number - 1) / (count - 1)
 
 
-def count(text, least):
-    try:
-        value = int(text)
-    except ValueError:
-        raise argparse.ArgumentTypeError("expected a whole number, got %r" % text) from None
-    if value < least:
-        raise argparse.ArgumentTypeError("expected %d or more, got %d" % (least, value))
-    return value
-
-
 def level_list(text):
     """5,7,20-30 -> {5, 7, 20, ..., 30}."""
     levels = set()
@@ -78,22 +68,25 @@ def parse_arguments(argv):
                         help="the headless program (default: build/release/app/marchlands)")
     parser.add_argument("--content", default=os.path.join(ROOT, "content"),
                         help="content folder the candidates are copied from (default: content/)")
-    parser.add_argument("--candidates", type=lambda t: count(t, 1), default=8,
+    parser.add_argument("--candidates", type=balance.positive, default=8,
                         help="good layouts tried a level (default 8)")
-    parser.add_argument("--seeds", type=lambda t: count(t, 1), default=20, help="matches a candidate (default 20)")
-    parser.add_argument("--upgraded-seeds", type=lambda t: count(t, 0), default=5,
+    parser.add_argument("--seeds", type=balance.positive, default=20, help="matches a candidate (default 20)")
+    parser.add_argument("--upgraded-seeds", type=int, default=5,
                         help="matches a candidate with the straight run's upgrades (default 5)")
-    parser.add_argument("--first-seed", type=lambda t: count(t, 1), default=101, help="first seed (default 101)")
-    parser.add_argument("--budget", type=lambda t: count(t, 1), default=900,
+    parser.add_argument("--first-seed", type=balance.positive, default=101, help="first seed (default 101)")
+    parser.add_argument("--budget", type=balance.positive, default=900,
                         help="game seconds before a match counts as not won (default 900)")
-    parser.add_argument("--idle-limit", type=lambda t: count(t, 1), default=240,
+    parser.add_argument("--idle-limit", type=balance.positive, default=240,
                         help="game second by which an idle player must have lost (default 240)")
-    parser.add_argument("--workers", type=lambda t: count(t, 1), default=min(8, os.cpu_count() or 1),
+    parser.add_argument("--workers", type=balance.positive, default=min(8, os.cpu_count() or 1),
                         help="matches at once (default: up to 8)")
     parser.add_argument("--levels", type=level_list, metavar="LIST",
                         help="only these levels, as 5,7,20-30; the others keep their picks (default: all)")
     parser.add_argument("--out", default=LAYOUTS, help="file to write (default: tools/campaign/layouts.json)")
-    return parser.parse_args(argv)
+    options = parser.parse_args(argv)
+    if options.upgraded_seeds < 0:
+        parser.error("--upgraded-seeds: expected 0 or more, got %d" % options.upgraded_seeds)
+    return options
 
 
 def write_candidate(content, folder, layout):
@@ -118,26 +111,19 @@ def straight_profiles(options, levels, folder):
         balance.straight_run(run, levels, results, folder, lambda level, path: None)
 
 
-def play_one(options, content, level, seed, folder, bare):
-    profile = os.path.join(folder, "level_%03d_%s_%03d.db" % (level.number, "bare" if bare else "up", seed))
-    game.copy_profile(snapshot(os.path.dirname(folder), level), profile)
-    game.ready_to_play(profile)
+def bot_wins(options, content, level, seed, folder, bare):
+    """Whether the bot wins the level of that candidate from the straight
+    run's profile, with its upgrades or with none."""
+    candidate = types.SimpleNamespace(binary=options.binary, content=content, budget=options.budget)
+    start = snapshot(os.path.dirname(folder), level)
     if bare:
-        game.without_upgrades(profile)
-    try:
-        match = game.play(options.binary, content, profile, seed, options.budget)
-    finally:
-        os.remove(profile)
-    if match.finished and match.level != level.number:
-        raise game.BalanceError("%s level %d seed %d: the bot played level %d"
-                                % (content, level.number, seed, match.level))
-    return match.won
+        return balance.bare_one(candidate, level, start, seed, folder, rescue=False).won
+    return balance.sweep_one(candidate, level, start, seed, folder).won
 
 
 def idle_falls(options, content, level, folder):
     profile = os.path.join(folder, "level_%03d_idle.db" % level.number)
     game.copy_profile(snapshot(os.path.dirname(folder), level), profile)
-    game.ready_to_play(profile)
     try:
         return game.idle_lost(options.binary, content, profile, options.idle_limit, folder)
     finally:
@@ -213,9 +199,9 @@ def run(options):
                         continue
                     pending[pool.submit(idle_falls, options, content, level, work)] = (level.number, k, "idle")
                     for seed in range(options.first_seed, options.first_seed + options.seeds):
-                        pending[pool.submit(play_one, options, content, level, seed, work, True)] = (level.number, k, "bare")
+                        pending[pool.submit(bot_wins, options, content, level, seed, work, True)] = (level.number, k, "bare")
                     for seed in range(options.first_seed, options.first_seed + options.upgraded_seeds):
-                        pending[pool.submit(play_one, options, content, level, seed, work, False)] = (level.number, k, "up")
+                        pending[pool.submit(bot_wins, options, content, level, seed, work, False)] = (level.number, k, "up")
             done = 0
             for future in concurrent.futures.as_completed(pending):
                 number, k, kind = pending[future]
