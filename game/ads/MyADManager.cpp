@@ -78,11 +78,26 @@ void MyADManager::Request(const std::string &action)
 	const engine::Ref<MyADManager> self(this);
 	if(OpenAD::Instance().ADVideo(GetWorld(), action,
 		   [self, receiver = reward->receiver] { ((*self).*receiver)(std::string()); }))
+	{
 		requests[action] = GetWorld().LoadCount();
+		videoOut = GetWorld().LoadCount();
+	}
+}
+
+void MyADManager::OnApplicationFocus(bool hasFocus)
+{
+	// A video closed early sends no call-back: only one asked for in this
+	// scene can own a focus loss, and only the first one after it.
+	if(!hasFocus && videoOut == GetWorld().LoadCount())
+		focusLostToVideo = true;
+	if(!hasFocus)
+		videoOut.reset();
 }
 
 bool MyADManager::Honour(const char *action, bool waiting)
 {
+	// The video is over; a later focus loss is the player's own.
+	videoOut.reset();
 	auto request = requests.find(action);
 	if(request == requests.end())
 	{

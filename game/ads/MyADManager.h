@@ -27,6 +27,13 @@
 // controller and pays nothing. The native message's string argument carries
 // nothing here.
 //
+// A video takes the screen: on a phone its activity takes the focus, and the
+// return from it is no absence. The first focus loss after a video the
+// native layer took, and before its reward, is noted as the video's; the
+// match flow asks for it on the return (TakeFocusTripToVideo) and then
+// counts no time away. The note survives the reload a reward may cause, as
+// the return can come after it.
+//
 // The object is kept across scene reloads, so the native layer always finds
 // it by its name; a second copy made by a reload is dropped. It must be a
 // root object.
@@ -35,7 +42,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
 class MyADManager : public engine::Component {
 public:
@@ -53,6 +62,8 @@ public:
 	static void RequestVideo(engine::World &world, const std::string &action);
 	/// The videos asked for and not yet paid.
 	bool Requested(const std::string &action) const { return requests.count(action) != 0; }
+	/// Whether the last focus loss went to a video; answers once per loss.
+	bool TakeFocusTripToVideo() { return std::exchange(focusLostToVideo, false); }
 
 	// The receivers, one per rewarded video.
 	void PassiveOfflinePanel(std::string unused);
@@ -67,6 +78,7 @@ public:
 
 protected:
 	void Awake() override;
+	void OnApplicationFocus(bool hasFocus) override;
 
 private:
 	void Request(const std::string &action);
@@ -76,4 +88,8 @@ private:
 
 	// Action -> the scene load it was asked in.
 	std::map<std::string, std::uint64_t> requests;
+	// The scene load in which the native layer last took a video whose
+	// reward has not come; none once it came or the focus went to it.
+	std::optional<std::uint64_t> videoOut;
+	bool focusLostToVideo = false;
 };

@@ -1,6 +1,7 @@
 #include "game/audio/MySoundManager.h"
 
 #include "engine/core/World.h"
+#include "engine/platform/services/AudioDevice.h"
 
 namespace {
 
@@ -28,6 +29,12 @@ void MySoundManager::OpenAndColseMusic()
 	engine::Require(source != nullptr, "MySoundManager on \"" + Owner().Path() + "\" has no audio source");
 	source->SetVolume(isOpen ? 0.f : OpenVolume);
 	isOpen = !isOpen;
+}
+
+void MySoundManager::OnApplicationFocus(bool hasFocus)
+{
+	if(engine::AudioDevice *device = GetWorld().TryService<engine::AudioDevice>())
+		device->SetSuspended(!hasFocus);
 }
 
 void MySoundManager::Awake()

@@ -2,7 +2,8 @@
 // A second music player that survives scene reloads, with its own on/off
 // toggle that is not stored: volume 0 when closed, 0.6 when open. Its object
 // must be a scene root; a second one created by a later load is dropped and
-// the kept one stays.
+// the kept one stays. Being kept, it is the one that stops the sound output
+// while the application is away.
 
 #include "engine/core/Describe.h"
 #include "engine/platform/services/AudioSource.h"
@@ -25,4 +26,7 @@ public:
 
 protected:
 	void Awake() override;
+	/// Away, the output stops; back, it resumes, with the settings' mutes as
+	/// they were.
+	void OnApplicationFocus(bool hasFocus) override;
 };

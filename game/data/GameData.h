@@ -30,6 +30,9 @@ public:
 	std::string OfflineAmount = "OEAmountt";
 	std::string LevelEarningCoin = "LevelEarningCoin";
 	std::string OfflineTime = "OfflineTime";
+	/// Seconds away banked by returns without a reload, paid at the next
+	/// scene start with any pending leaving time.
+	std::string OfflineBanked = "OfflineBanked";
 	std::string Isoffline = "IsOffline";
 	std::string PlayerIcon = "PlayerIcon";
 	std::string SoldierIcon = "SoldierIcon";

@@ -125,15 +125,13 @@ void OfflineEarning::Start()
 		Close();
 }
 
-bool OfflineEarning::MeasureAbsence()
+std::optional<std::int64_t> OfflineEarning::SecondsSinceLeaving(engine::KeyValueStore &store,
+	const engine::Clock &clock)
 {
 	const GameData &keys = GameData::Get();
-	engine::KeyValueStore &store = Profile(*this);
 	std::string stored = store.GetString(keys.OfflineTime, NonePending);
 	if(stored == NonePending)
-		return false;
-
-	const engine::Clock &clock = GetWorld().Service<engine::Clock>();
+		return std::nullopt;
 	std::optional<engine::LocalDateTime> left = clock.Parse(stored);
 	if(!left)
 	{
@@ -142,13 +140,51 @@ bool OfflineEarning::MeasureAbsence()
 		engine::Log().warn("profile key \"{}\" holds \"{}\", which this locale cannot read as a time; "
 			"no offline earnings are paid for it", keys.OfflineTime, stored);
 		store.SetString(keys.OfflineTime, NonePending);
-		return false;
+		return std::nullopt;
 	}
+	return engine::SecondsBetween(*left, clock.Now());
+}
 
-	std::int64_t away = engine::SecondsBetween(*left, clock.Now());
-	OfflineEarningCoinAmount = BaseAmount(StoredAmount(store, keys.OfflineAmount, 50), away);
-	// The absence is consumed whether or not the player takes the reward.
+void OfflineEarning::BankTimeAway(engine::KeyValueStore &store, const engine::Clock &clock)
+{
+	std::optional<std::int64_t> away = SecondsSinceLeaving(store, clock);
+	if(!away)
+		return;
+	const GameData &keys = GameData::Get();
+	// Both or neither: a crash between them would pay the span twice.
+	engine::WriteGroup group(store);
+	// A clock set back banks nothing.
+	int banked = SaturatingAdd(StoredAmount(store, keys.OfflineBanked, 0), std::max<std::int64_t>(*away, 0));
+	store.SetInt(keys.OfflineBanked, banked);
 	store.SetString(keys.OfflineTime, NonePending);
+	engine::Log().debug("back after {} s away; {} s banked for the next start", *away, banked);
+}
+
+void OfflineEarning::DropLeavingTime(engine::KeyValueStore &store)
+{
+	store.SetString(GameData::Get().OfflineTime, NonePending);
+	engine::Log().debug("back from an advertisement: no time away is counted");
+}
+
+bool OfflineEarning::MeasureAbsence()
+{
+	const GameData &keys = GameData::Get();
+	engine::KeyValueStore &store = Profile(*this);
+	const engine::Clock &clock = GetWorld().Service<engine::Clock>();
+	std::optional<std::int64_t> pending = SecondsSinceLeaving(store, clock);
+	int banked = StoredAmount(store, keys.OfflineBanked, 0);
+	if(!pending && banked <= 0)
+		return false;
+
+	// A clock set back with nothing banked reads 0 s away and pays the least.
+	std::int64_t away = std::int64_t{banked} + (pending ? std::max<std::int64_t>(*pending, 0) : 0);
+	OfflineEarningCoinAmount = BaseAmount(StoredAmount(store, keys.OfflineAmount, 50), away);
+	{
+		// The absence is consumed whether or not the player takes the reward.
+		engine::WriteGroup group(store);
+		store.SetString(keys.OfflineTime, NonePending);
+		store.DeleteKey(keys.OfflineBanked);
+	}
 
 	engine::Log().debug("away for {} s", away);
 	flow::Need(Time_TMP, "OfflineEarning's Time_TMP").text = TimeLabel(away);
@@ -167,17 +203,6 @@ void OfflineEarning::Update()
 	AdsCoinAmount = MultipliedAmount(OfflineEarningCoinAmount, multiplier);
 	if(engine::Text *label = AdsCoinAmount_TMP.Get())
 		label->text = std::to_string(AdsCoinAmount);
-}
-
-void OfflineEarning::Returned()
-{
-	if(!Started() || !MeasureAbsence())
-		return;
-	// A new absence, so a new collection, offered as at the start.
-	collected = false;
-	flow::Need(NoThankBtn, "OfflineEarning's NoThankBtn").SetActive(false);
-	Owner().SetActive(true);
-	Invoke("NoThanksBtnActive", DeclineDelay);
 }
 
 void OfflineEarning::NoThanksBtnActive()
@@ -201,7 +226,7 @@ void OfflineEarning::PassiveOfflinePanel()
 void OfflineEarning::RefreshMenu(UIManager &ui)
 {
 	// The new coins may now buy an upgrade, and its face must say so. Not
-	// during a match (the panel can show there after a return): the menu is
+	// during a match (a panel left open when play started): the menu is
 	// hidden, the refresh would recompute the opponents' garrisons, and the
 	// reload after the match refreshes it anyway.
 	if(!ui.IsGameStart)

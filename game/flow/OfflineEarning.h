@@ -11,16 +11,24 @@
 // itself when no absence was pending. One per scene.
 //
 // An absence that ends without a reload (the application loses focus and
-// regains it) is measured when focus returns, and the panel shows again:
-// the time paid is the time away, never the play that follows it.
+// regains it) shows nothing: the return banks the time away in the profile
+// and clears the leaving time, and the next scene start pays the bank with
+// any pending absence. So the play after a return is never paid, and a
+// return never covers a match with a panel.
 
 #include "engine/core/Describe.h"
 #include "engine/render/Text.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 class UIManager;
-#include <string>
+
+namespace engine {
+class Clock;
+class KeyValueStore;
+} // namespace engine
 
 class OfflineEarning : public engine::Component {
 public:
@@ -58,10 +66,13 @@ public:
 	/// "0H:0M:0S" for a clock set back.
 	static std::string TimeLabel(std::int64_t secondsAway);
 
-	/// Focus came back without a reload: a pending absence is measured now
-	/// and the panel shows it. A panel that has not started yet leaves it to
-	/// its start.
-	void Returned();
+	/// Focus came back without a reload: the time since the stored leaving
+	/// time is added to the bank and the leaving time cleared, both in one
+	/// write. Nothing is shown.
+	static void BankTimeAway(engine::KeyValueStore &store, const engine::Clock &clock);
+	/// Focus came back from an advertisement: the trip was no absence, so
+	/// the leaving time is cleared and nothing is banked.
+	static void DropLeavingTime(engine::KeyValueStore &store);
 
 	void NoThanksBtnActive();
 	/// The advertisement's reward: the multiplied amount.
@@ -77,8 +88,11 @@ protected:
 	void Update() override;
 
 private:
-	/// Measures a pending absence; false when none was pending.
+	/// Measures the banked and pending time away; false when there is none.
 	bool MeasureAbsence();
+	/// Seconds since the stored leaving time; none when nothing is pending
+	/// or the text cannot be read (logged, and cleared).
+	static std::optional<std::int64_t> SecondsSinceLeaving(engine::KeyValueStore &store, const engine::Clock &clock);
 	void Close();
 	void RefreshMenu(UIManager &ui);
 

@@ -2,9 +2,9 @@
 // it through the win, fail and loss panels, and on to the next level or map.
 #include "game/flow/UIManager.h"
 
-#include "game/campaign/GameFinishAnim.h"
-
+#include "game/ads/MyADManager.h"
 #include "game/audio/SoundManager.h"
+#include "game/campaign/GameFinishAnim.h"
 #include "game/campaign/GameManager.h"
 #include "game/data/GameData.h"
 #include "game/data/Profile.h"
@@ -307,11 +307,18 @@ void UIManager::LeaveGame()
 void UIManager::OnApplicationFocus(bool hasFocus)
 {
 	if(!hasFocus)
+	{
 		StoreLeavingTime();
-	// Paid on the return, or the next reload would also pay for the play
-	// between the return and the reload.
-	else if(OfflineEarning *panel = OfflineEarning::Instante.Get())
-		panel->Returned();
+		return;
+	}
+	// Nothing shows on a return: the match goes on. The time away is banked
+	// now, or the next start would also pay for the play after the return.
+	engine::KeyValueStore &store = Profile(*this);
+	MyADManager *ads = MyADManager::Instante.Get();
+	if(ads && ads->TakeFocusTripToVideo())
+		OfflineEarning::DropLeavingTime(store);
+	else
+		OfflineEarning::BankTimeAway(store, GetWorld().Service<engine::Clock>());
 }
 
 void UIManager::StoreLeavingTime()

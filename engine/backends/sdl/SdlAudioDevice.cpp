@@ -68,6 +68,15 @@ SdlAudioDevice::~SdlAudioDevice()
 	Mix_CloseAudio();
 }
 
+void SdlAudioDevice::SetSuspended(bool suspended)
+{
+	if(silent)
+		return;
+	// The mixer's output is the legacy device: pausing it stops the callback,
+	// so a minimised window neither sounds nor spends time mixing.
+	SDL_PauseAudio(suspended ? 1 : 0);
+}
+
 void SdlAudioDevice::Play(AudioSourceId source, const std::string &clip, bool loop, float volume, bool muted)
 {
 	if(silent)

@@ -48,6 +48,7 @@ public:
 	void SetVolume(AudioSourceId source, float volume) override;
 	void SetMute(AudioSourceId source, bool muted) override;
 	bool IsPlaying(AudioSourceId source) const override;
+	void SetSuspended(bool suspended) override;
 
 	/// No device opened: everything goes to the silent stand-in.
 	bool Silent() const { return silent != nullptr; }

@@ -28,6 +28,9 @@ public:
 	virtual void SetMute(AudioSourceId source, bool muted) = 0;
 	/// False once a clip without loop has played to its end.
 	virtual bool IsPlaying(AudioSourceId source) const = 0;
+	/// While the application is away the output stops, clips keep their
+	/// place and resume with it; volumes and mutes are untouched.
+	virtual void SetSuspended(bool suspended) { (void)suspended; }
 };
 
 } // namespace engine

@@ -43,6 +43,9 @@ public:
 	void SetVolume(AudioSourceId source, float volume) override;
 	void SetMute(AudioSourceId source, bool muted) override;
 
+	void SetSuspended(bool suspended) override { isSuspended = suspended; }
+	bool Suspended() const { return isSuspended; }
+
 	/// Every command so far, oldest first.
 	const std::vector<AudioCall> &Calls() const { return calls; }
 	void ClearCalls() { calls.clear(); }
@@ -52,6 +55,7 @@ public:
 
 private:
 	std::vector<AudioCall> calls;
+	bool isSuspended = false;
 };
 
 } // namespace engine

@@ -221,6 +221,51 @@ TEST(MyADManager, EachRequestIsPaidOnceAndOnlyWhileItsAskerWaits)
 	EXPECT_EQ(invoked, 0);
 }
 
+TEST(MyADManager, TheOfflineVideoPaysOnceAndRightWhateverTheFocusDoes)
+{
+	// 13 hours away at 50 an hour: a base of 600, the arrow held at 3 times.
+	enum class Focus { None, BackBeforeTheReward, BackAfterTheReward };
+	for(Focus focus : {Focus::None, Focus::BackBeforeTheReward, Focus::BackAfterTheReward})
+	{
+		SCOPED_TRACE(static_cast<int>(focus));
+		RewardScene rewards;
+		CampaignScene &scene = rewards.scene;
+		engine::FakeClock &clock = scene.harness.Clock();
+		scene.store.SetString("OfflineTime",
+			clock.Format(engine::LocalDateTime::FromSeconds(clock.Now().ToSeconds() - 13 * 3600)));
+		rewards.Open();
+		ASSERT_EQ(scene.Offline().OfflineEarningCoinAmount, 600);
+		scene.world.GetTweens().Kill(scene.Object("Arrow"));
+		scene.Offline().rotate = -20.f;
+		scene.harness.Step();
+
+		Dispatcher(scene.world).ShowAdReward(0);
+		// The video's activity takes the focus for its 30 s.
+		if(focus != Focus::None)
+			scene.harness.SetFocus(false);
+		clock.Advance(30);
+		if(focus == Focus::BackBeforeTheReward)
+			scene.harness.SetFocus(true);
+		rewards.CallBack("PassiveOfflinePanel", 1);
+		if(focus == Focus::BackAfterTheReward)
+			scene.harness.SetFocus(true);
+		scene.harness.RunFor(1.5f);
+
+		EXPECT_EQ(scene.Stored("TotalCoin", 0), 600 * 3 - 1);
+		EXPECT_FALSE(scene.Shown("OfflinePanel"));
+		EXPECT_FALSE(scene.store.HasKey("OfflineBanked")) << "the video's time is no absence";
+		scene.world.ReloadScene();
+		scene.harness.Step();
+		EXPECT_FALSE(scene.Shown("OfflinePanel")) << "nothing is owed after the video";
+
+		// The trip to the video is over: the player's own next absence counts.
+		scene.harness.SetFocus(false);
+		clock.Advance(600);
+		scene.harness.SetFocus(true);
+		EXPECT_EQ(scene.Stored("OfflineBanked"), 600);
+	}
+}
+
 TEST(MyADManager, WithoutTheActivityOrItsMethodARequestDoesNothing)
 {
 	for(bool activity : {false, true})

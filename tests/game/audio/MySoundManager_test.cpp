@@ -120,3 +120,17 @@ TEST(MusicPlayerErrors, NoSourceIsNamedWhenToggled)
 }
 
 } // namespace
+
+TEST_F(MusicPlayer, TheOutputStopsWhileTheApplicationIsAwayAndKeepsTheToggle)
+{
+	MySoundManager &player = MySoundManager::Get();
+	player.OpenAndColseMusic();
+	harness.SetFocus(false);
+	EXPECT_TRUE(harness.Audio().Suspended());
+	world.ReloadScene();
+	harness.Step(2);
+	EXPECT_TRUE(harness.Audio().Suspended()) << "a reload while away does not start the sound";
+	harness.SetFocus(true);
+	EXPECT_FALSE(harness.Audio().Suspended());
+	EXPECT_FLOAT_EQ(player.audioSource->Volume(), 0.f) << "the music stays as the player set it";
+}

@@ -128,44 +128,49 @@ TEST_F(Offline, TheMultipliedAmountStopsAtTheLargestInt)
 	EXPECT_EQ(scene.Label("AdsCoinAmount_TMP"), "2147483647");
 }
 
-TEST_F(Offline, AFocusLossPaysForTheTimeAwayNotThePlayAfterIt)
+TEST_F(Offline, AReturnShowsNothingAndTheNextStartPaysOnlyTheTimeAway)
 {
 	scene.Open();
 	ASSERT_FALSE(scene.Shown("OfflinePanel"));
 	scene.harness.SetFocus(false);
 	scene.harness.Clock().Advance(10 * 60);
 	scene.harness.SetFocus(true);
-	scene.harness.Step();
-	EXPECT_TRUE(scene.Shown("OfflinePanel")) << "the return shows what the absence earned";
-	EXPECT_EQ(scene.Label("Time_TMP"), "0H:10M:0S");
-	EXPECT_EQ(Panel().OfflineEarningCoinAmount, 8) << "50 an hour for 600 s";
-	EXPECT_EQ(scene.store.GetString("OfflineTime", "absent"), " ") << "paid on the return";
-	EXPECT_FALSE(scene.Shown("OfflineNoThanksBtn")) << "the decline comes 3 s later, as at the start";
-	scene.harness.RunFor(3.1f);
-	scene.harness.ClickButton("OfflineNoThanksBtn");
-	EXPECT_EQ(scene.Stored("TotalCoin"), 8);
+	scene.harness.RunFor(4.f);
+	EXPECT_FALSE(scene.Shown("OfflinePanel")) << "a return covers nothing";
+	EXPECT_EQ(scene.store.GetString("OfflineTime", "absent"), " ");
+	EXPECT_EQ(scene.Stored("OfflineBanked"), 600);
 
-	// An hour of play, then a reload: nothing more is owed.
+	// A second trip away adds to the bank; an hour of play after it does not.
+	scene.harness.SetFocus(false);
+	scene.harness.Clock().Advance(5 * 60);
+	scene.harness.SetFocus(true);
 	scene.harness.Clock().Advance(3600);
 	scene.world.ReloadScene();
 	scene.harness.Step();
-	EXPECT_FALSE(scene.Shown("OfflinePanel"));
-	EXPECT_EQ(scene.Stored("TotalCoin"), 8);
+	ASSERT_TRUE(scene.Shown("OfflinePanel"));
+	EXPECT_EQ(scene.Label("Time_TMP"), "0H:15M:0S");
+	EXPECT_EQ(Panel().OfflineEarningCoinAmount, 12) << "50 an hour for 900 s";
+	EXPECT_FALSE(scene.store.HasKey("OfflineBanked")) << "the bank is consumed with the start";
+	scene.harness.RunFor(3.1f);
+	scene.harness.ClickButton("OfflineNoThanksBtn");
+	EXPECT_EQ(scene.Stored("TotalCoin"), 12);
+
+	scene.world.ReloadScene();
+	scene.harness.Step();
+	EXPECT_FALSE(scene.Shown("OfflinePanel")) << "nothing more is owed";
 }
 
-TEST_F(Offline, ASecondAbsenceIsCollectedAgain)
+TEST_F(Offline, ABankAndAPendingLeaveArePaidTogether)
 {
-	LeftAgo(30 * 60);
+	// Back once (20 min banked), then left for good: the next start pays both.
+	scene.store.SetInt("OEAmountt", 60);
+	scene.store.SetInt("OfflineBanked", 20 * 60);
+	LeftAgo(40 * 60, 60);
 	scene.Open();
-	scene.harness.RunFor(3.1f);
-	scene.harness.ClickButton("OfflineNoThanksBtn");
-	ASSERT_EQ(scene.Stored("TotalCoin"), 25);
-	scene.harness.SetFocus(false);
-	scene.harness.Clock().Advance(30 * 60);
-	scene.harness.SetFocus(true);
-	scene.harness.RunFor(3.1f);
-	scene.harness.ClickButton("OfflineNoThanksBtn");
-	EXPECT_EQ(scene.Stored("TotalCoin"), 50);
+	EXPECT_EQ(scene.Label("Time_TMP"), "1H:0M:0S");
+	EXPECT_EQ(Panel().OfflineEarningCoinAmount, 60);
+	EXPECT_EQ(scene.store.GetString("OfflineTime", "absent"), " ");
+	EXPECT_FALSE(scene.store.HasKey("OfflineBanked"));
 }
 
 TEST_F(Offline, CollectingRefreshesTheUpgradeFaces)

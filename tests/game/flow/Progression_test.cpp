@@ -397,13 +397,14 @@ TEST_F(Progression, LosingFocusStoresTheTimeAndNothingElse)
 
 	scene.harness.Clock().Advance(600);
 	scene.harness.SetFocus(true);
-	scene.harness.RunFor(1.f);
-	EXPECT_EQ(scene.store.GetString("OfflineTime", "absent"), " ") << "the absence is paid on the return";
-	EXPECT_TRUE(scene.Shown("OfflinePanel"));
-	EXPECT_EQ(scene.Label("Time_TMP"), "0H:10M:0S");
+	scene.harness.RunFor(4.f);
+	EXPECT_EQ(scene.store.GetString("OfflineTime", "absent"), " ") << "the absence is banked on the return";
+	EXPECT_EQ(scene.Stored("OfflineBanked"), 600);
+	EXPECT_FALSE(scene.Shown("OfflinePanel")) << "nothing covers the match";
 	EXPECT_TRUE(scene.Ui().IsGameStart) << "the match goes on";
 	EXPECT_FALSE(scene.Ui().IsGameFinish);
 	EXPECT_TRUE(scene.Shown("InGamePanel"));
+	scene.WinByDrag();
 }
 
 struct ShortcutCase {
