@@ -15,6 +15,8 @@
 #include "engine/platform/store/SqliteStore.h"
 #include "game/framework/RegisterGame.h"
 
+#include <emscripten.h>
+
 #include <iostream>
 #include <memory>
 
@@ -23,6 +25,29 @@ namespace {
 constexpr const char *ContentFolder = "/content";
 constexpr const char *ProfilePath = "/profile/profile.db";
 constexpr const char *FontPath = "/fonts/marchlands.ttf";
+
+// The page shows the player why the game did not start (the error stream's
+// last line); without it the loading screen would wait for ever.
+void StartFailed()
+{
+	// clang-format off
+	EM_ASM({ if(Module.marchFailed) Module.marchFailed(); });
+	// clang-format on
+}
+
+// Why the page does not save the profile, or empty when it does.
+std::string PageNotSaving()
+{
+	// clang-format off
+	const int size = EM_ASM_INT({ return Module.marchNotSaving ? lengthBytesUTF8(Module.marchNotSaving) + 1 : 0; });
+	if(size <= 0)
+		return {};
+	std::string why(static_cast<std::size_t>(size), '\0');
+	EM_ASM({ stringToUTF8(Module.marchNotSaving, $0, $1); }, why.data(), size);
+	// clang-format on
+	why.resize(static_cast<std::size_t>(size - 1));
+	return why;
+}
 
 // Everything the page runs on. The browser's loop outlives main, so this
 // lives on the heap for the life of the tab.
@@ -33,8 +58,13 @@ struct WebGame {
 		  publisher(harness.GetWorld(), harness.Messages(), PublisherSettings(options)),
 		  page(harness.GetWorld(), window, harness.GetInput(), publisher)
 	{
-		engine::Log().info("profile: {}{}", ProfilePath,
-			store.IsPersistent() ? " (kept in the browser's storage)" : " (not saved: " + store.Problem() + ")");
+		const std::string pageWhy = PageNotSaving();
+		if(!store.IsPersistent())
+			engine::Log().warn("profile: {} (not saved: {})", ProfilePath, store.Problem());
+		else if(!pageWhy.empty())
+			engine::Log().warn("profile: {} (not saved: {})", ProfilePath, pageWhy);
+		else
+			engine::Log().info("profile: {} (kept in the browser's storage)", ProfilePath);
 		harness.UseBridge(publisher);
 		window.Attach(harness.GetWorld());
 		harness.GetInput().SetHover(true);
@@ -55,6 +85,7 @@ struct WebGame {
 		engine::SdlWindow::Settings settings;
 		settings.draw.content = ContentFolder;
 		settings.draw.font = FontPath;
+		settings.draw.worldInBars = true;
 		return settings;
 	}
 
@@ -111,18 +142,25 @@ int main(int argc, char **argv)
 {
 	ParseResult parsed = ParseOptions(argc, argv);
 	if(parsed.exitCode)
+	{
+		StartFailed();
 		return *parsed.exitCode;
+	}
 	engine::SetLogLevel(parsed.options.logLevel);
 	try
 	{
 		auto *game = new WebGame(parsed.options);
 		if(!game->Load())
+		{
+			StartFailed();
 			return 1;
+		}
 		game->page.Run();
 	}
 	catch(const std::exception &error)
 	{
 		std::cerr << "marchlands: " << error.what() << "\n";
+		StartFailed();
 		return 1;
 	}
 	return 0;

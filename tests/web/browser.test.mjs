@@ -2,8 +2,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  launch, locate, openGame, playMatch, query, readProfile, reload, screenshot, serve, setClockShift, sleep, swipe,
-  tap, tapButton, until,
+  hide, launch, locate, openGame, playMatch, query, readProfile, reload, screenshot, serve, setClockShift, sleep, swipe,
+  tap, tapButton, until, waitForGame,
 } from './harness.mjs';
 
 let server;
@@ -40,6 +40,35 @@ async function winFirstLevel(page) {
   await startMatch(page);
   assert.equal(await playMatch(page), 'won');
 }
+
+async function takeNeutral(page) {
+  const areas = await query(page, 'areas');
+  const player = areas.find((a) => a.layer === 8);
+  const neutral = areas.filter((a) => a.layer === 9)
+    .sort((a, b) => Math.hypot(a.x - player.x, a.y - player.y) - Math.hypot(b.x - player.x, b.y - player.y))[0];
+  assert.ok(player && neutral, JSON.stringify(areas));
+  await swipe(page, [await locate(page, player.path), await locate(page, neutral.path)]);
+  await until(`${neutral.path} to be taken`, async () =>
+    (await query(page, 'areas')).some((a) => a.path === neutral.path && a.layer === 8), { timeout: 30000 });
+}
+
+async function continueToMenu(page) {
+  await until('the continue control', () => query(page, 'buttonBound', { component: 'UIManager', method: 'NextLevel' }));
+  await sleep(2500);
+  await tapButton(page, 'UIManager', 'NextLevel');
+  await until('the menu', () => query(page, 'buttonBound', { component: 'UIManager', method: 'StartGame' }), { timeout: 20000 });
+}
+
+const choose = (page, label) => page.evaluate((text) => {
+  const button = [...document.querySelectorAll('#panel button')].find((b) => b.textContent === text);
+  if (!button)
+    throw new Error(`no "${text}" on the page's panel: ${document.getElementById('panel').innerText}`);
+  button.click();
+}, label);
+const panelText = (page) => page.evaluate(() => {
+  const panel = document.getElementById('panel');
+  return panel.hidden ? null : panel.querySelector('.text').textContent;
+});
 
 describe('the page', () => {
   test('loads and draws the menu', async () => {
@@ -114,13 +143,9 @@ describe('the page', () => {
     });
   });
 
-  test('time away while hidden pays offline earnings on the return', async () => {
+  test('time away while hidden pays offline earnings at the next start', async () => {
     await withGame(async (page) => {
-      const hide = (hidden) => page.evaluate((value) => {
-        Object.defineProperty(document, 'visibilityState', { value: value ? 'hidden' : 'visible', configurable: true });
-        document.dispatchEvent(new Event('visibilitychange'));
-      }, hidden);
-      await hide(true);
+      await hide(page, true);
       const stored = await until('"OfflineTime" to be stored', async () => {
         const profile = await readProfile(page);
         return profile.OfflineTime && profile.OfflineTime !== '0' ? profile.OfflineTime : null;
@@ -163,11 +188,8 @@ describe('the page', () => {
   test('a damaged profile in the storage: the game starts, says so and keeps the bytes', async () => {
     await withGame(async (page) => {
       const damaged = 'this is not a database, but it was the player\'s file '.repeat(40);
-      await page.evaluate(async (bytes) => {
-        Module.FS.writeFile('/profile/profile.db', bytes);
-        await new Promise((done, fail) => Module.FS.syncfs(false, (error) => (error ? fail(error) : done())));
-      }, damaged);
-      await reload(page);
+      await page.evaluate((bytes) => window.marchlands.storeFile('profile.db', bytes), damaged);
+      await reload(page, { synced: false });
       assert.ok(page.consoleLines.some((line) => /profile/.test(line) && /damaged|cannot be used|not a database/i.test(line)),
         'the console says the profile is damaged');
       assert.ok(await query(page, 'buttonBound', { component: 'UIManager', method: 'StartGame' }), 'the menu is up');
@@ -176,6 +198,179 @@ describe('the page', () => {
         return folder.filter((name) => new TextDecoder().decode(Module.FS.readFile('/profile/' + name)) === bytes);
       }, damaged);
       assert.ok(kept.length >= 1, 'the damaged bytes are kept');
+    });
+  });
+});
+
+describe('a phone game, not a page', () => {
+  test('a return mid-match shows nothing and the match plays on', async () => {
+    await withGame(async (page) => {
+      await startMatch(page);
+      await hide(page, true);
+      await sleep(2000);
+      await hide(page, false);
+      await sleep(3500);
+      assert.equal(await query(page, 'shownNamed', 'OfflinePanel'), false, 'the offline panel covers the match');
+      await takeNeutral(page);
+      const profile = await readProfile(page);
+      assert.equal(profile.OfflineTime, ' ');
+      assert.ok(profile.OfflineBanked >= 1, `banked ${profile.OfflineBanked}`);
+    });
+  });
+
+  test('the offline video pays once and right around a focus change', async () => {
+    await withGame(async (page) => {
+      await hide(page, true);
+      await until('"OfflineTime" to be stored', async () => (await readProfile(page, { stored: true })).OfflineTime?.match(/\d/));
+      await setClockShift(page, 13 * 3600 * 1000);
+      await reload(page);
+      await until('the offline panel', () => query(page, 'text', 'Canvas/OfflinePanel/Time_TMP'));
+      assert.equal(await query(page, 'text', 'Canvas/OfflinePanel/OfflineEarningCoinAmount_TMP'), '600');
+      const before = (await readProfile(page)).TotalCoin ?? 0;
+      await tapButton(page, 'MyADManager', 'ShowAdReward');
+      await until('the video overlay', () => page.evaluate(() => window.marchlands.videoShowing()));
+      // The game does not step under the video: what the panel offers now is what it pays.
+      const offered = Number(await query(page, 'text', 'Canvas/OfflinePanel/AdsBtn/AdsCoinAmount_TMP'));
+      assert.ok([1200, 1800, 2400].includes(offered), `offered ${offered}`);
+      await hide(page, true);
+      await sleep(500);
+      await hide(page, false);
+      await until('the video to end', async () => !(await page.evaluate(() => window.marchlands.videoShowing())), { timeout: 10000 });
+      const paid = await until('the reward', async () => {
+        const coins = (await readProfile(page)).TotalCoin ?? 0;
+        return coins > before ? coins : null;
+      }, { timeout: 15000 });
+      await sleep(2000);
+      assert.equal(paid - before, offered - 1);
+      assert.equal((await readProfile(page)).TotalCoin, paid, 'paid again');
+      assert.equal(await query(page, 'shownNamed', 'OfflinePanel'), false, 'the panel came back');
+      assert.equal((await readProfile(page)).OfflineBanked, undefined, 'the video was banked as time away');
+    });
+  });
+
+  test('two tabs lose no win: the second asks, takes over or plays without saving', async () => {
+    const browser = await launch();
+    try {
+      const first = await openGame(browser, server);
+      const second = await openGame(browser, server, { wait: false });
+      assert.match(await until('the question', () => panelText(second)), /another tab/);
+      await choose(second, 'Play here');
+      await waitForGame(second);
+      await second.bringToFront();
+      // Opening it hid the first tab: that short absence is offered first.
+      await until('the offline panel\'s decline', () => query(second, 'buttonBound', { component: 'OfflineEarning', method: 'OfflineNoThanksBtn' }), { timeout: 10000 });
+      await tapButton(second, 'OfflineEarning', 'OfflineNoThanksBtn');
+      assert.match(await until('the first tab to say so', () => panelText(first)), /no longer saves/);
+      assert.equal(await first.evaluate(() => window.marchlands.saving()), false);
+
+      await winFirstLevel(second);
+      await continueToMenu(second);
+      await until('the win to be stored', async () => (await readProfile(second, { stored: true })).AllLevels === 2);
+      // The first tab, left behind, loses focus and would store its whole old copy.
+      await hide(first, true);
+      await sleep(1500);
+      assert.equal((await readProfile(second, { stored: true })).AllLevels, 2, 'the first tab erased the win');
+
+      const third = await openGame(browser, server, { wait: false });
+      await until('the question', () => panelText(third));
+      await choose(third, 'Play without saving');
+      await waitForGame(third);
+      assert.equal((await readProfile(third)).AllLevels, 2, 'the third tab starts from the stored win');
+      assert.match(await third.evaluate(() => document.getElementById('notice').textContent), /Not saving/);
+      const before = await readProfile(second, { stored: true });
+      await hide(third, true);
+      await sleep(1500);
+      assert.equal((await readProfile(third)).IsGameStart, 1, 'the third tab stored its leaving time in its own copy');
+      assert.deepEqual(await readProfile(second, { stored: true }), before, 'the unsaving tab wrote to the storage');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('back opens the leave panel and never leaves the page', async () => {
+    await withGame(async (page) => {
+      await startMatch(page);
+      const url = page.url();
+      await page.goBack();
+      await until('the leave panel', () => query(page, 'shownNamed', 'LeaveGamePanel'));
+      assert.equal(page.url(), url);
+      const t0 = await query(page, 'time');
+      await sleep(500);
+      assert.ok((await query(page, 'time')) > t0, 'the game stopped');
+      await page.goBack();
+      assert.equal(page.url(), url, 'a second back left the game');
+    });
+  });
+
+  test('the sound stops while the page is hidden and comes back with it', async () => {
+    await withGame(async (page) => {
+      await tap(page, { x: 180, y: 320 });
+      await until('the sound to start', async () => (await page.evaluate(() => window.marchlands.audioState())) === 'running');
+      await hide(page, true);
+      await until('the sound to stop', async () => (await page.evaluate(() => window.marchlands.audioState())) === 'suspended');
+      await hide(page, false);
+      await until('the sound to come back', async () => (await page.evaluate(() => window.marchlands.audioState())) === 'running');
+    });
+  });
+
+  test('held sideways, the phone shows the turn screen and the match waits', async () => {
+    await withGame(async (page) => {
+      await startMatch(page);
+      await page.setViewport({ width: 640, height: 360, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+      await until('the turn screen', () => page.evaluate(() => !document.getElementById('turn').hidden));
+      await screenshot(page, 'sideways');
+      const t0 = await query(page, 'time');
+      await sleep(600);
+      assert.equal(await query(page, 'time'), t0, 'the match ran under the turn screen');
+      await page.setViewport({ width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+      await until('the game back', () => page.evaluate(() => document.getElementById('turn').hidden));
+      await sleep(400);
+      assert.ok((await query(page, 'time')) > t0);
+    });
+  });
+
+  test('a wrong setting in the address is named on the page', async () => {
+    for (const [query, key] of [['seed=abc', 'seed'], ['logLevel=loud', 'logLevel']]) {
+      const browser = await launch();
+      try {
+        const page = await openGame(browser, server, { query, wait: false });
+        const said = await until('the error', () => page.evaluate(() => {
+          const loading = document.getElementById('loading');
+          return loading.classList.contains('failed') ? document.getElementById('loading-status').textContent : null;
+        }));
+        assert.match(said, new RegExp(`"${key}"`), said);
+      } finally {
+        await browser.close();
+      }
+    }
+  });
+
+  test('without storage the game plays and says it does not save', async () => {
+    await withGame(async (page) => {
+      assert.match(await page.evaluate(() => document.getElementById('notice').textContent), /Not saving/);
+      assert.ok(page.consoleLines.some((line) => /not saved/.test(line)), 'the log still claims the profile is kept');
+      assert.ok(!page.consoleLines.some((line) => line.includes('kept in the browser')));
+      await startMatch(page);
+      await takeNeutral(page);
+    }, { before: () => Object.defineProperty(window, 'indexedDB', { value: undefined }) });
+  });
+
+  test('a win reaches the storage within a few milliseconds of continuing', async () => {
+    await withGame(async (page) => {
+      await winFirstLevel(page);
+      await until('the continue control', () => query(page, 'buttonBound', { component: 'UIManager', method: 'NextLevel' }));
+      await sleep(2500);
+      await tapButton(page, 'UIManager', 'NextLevel');
+      await sleep(30);
+      const times = await page.evaluate(() => window.marchlands.saveTimes());
+      // The tab is closed as a player swipes it away: nothing waits for it.
+      const browser = page.browser();
+      await page.close({ runBeforeUnload: false });
+      const again = await openGame(browser, server);
+      assert.equal((await readProfile(again)).AllLevels, 2, 'a tab closed 30 ms after continuing lost the win');
+      times.sort((a, b) => a - b);
+      console.log(`saves: ${times.length}, median ${times[times.length >> 1].toFixed(1)} ms, ` +
+        `slowest ${times[times.length - 1].toFixed(1)} ms`);
     });
   });
 });

@@ -69,7 +69,7 @@ export async function launch() {
 /// A phone-shaped page of the game, loaded until the menu is drawn. The
 /// page's wall clock can be moved forward with setClockShift (milliseconds),
 /// which also holds across reloads of this page.
-export async function openGame(browser, server, { query = '' } = {}) {
+export async function openGame(browser, server, { query = '', wait = true, before } = {}) {
   const page = await browser.newPage();
   page.consoleLines = [];
   page.on('console', (message) => page.consoleLines.push(message.text()));
@@ -80,9 +80,12 @@ export async function openGame(browser, server, { query = '' } = {}) {
     const realNow = Date.now;
     Date.now = () => realNow() + shift;
   });
+  if (before)
+    await page.evaluateOnNewDocument(before);
   page.started = Date.now();
   await page.goto(server.url + '?test=1' + (query ? '&' + query : ''), { waitUntil: 'load' });
-  await waitForGame(page);
+  if (wait)
+    await waitForGame(page);
   return page;
 }
 
@@ -97,10 +100,19 @@ export async function waitForGame(page, timeout = 90000) {
 }
 
 /// Reloads once every committed write has reached the browser's storage.
-export async function reload(page) {
-  await until('the profile to be synced', () => page.evaluate(() => window.marchlands.idle()));
+export async function reload(page, { synced = true } = {}) {
+  if (synced)
+    await until('the profile to be synced', () => page.evaluate(() => window.marchlands.idle()));
   await page.reload({ waitUntil: 'load' });
   await waitForGame(page);
+}
+
+/// The page hidden (another tab, the phone locked) or shown again.
+export function hide(page, hidden) {
+  return page.evaluate((value) => {
+    Object.defineProperty(document, 'visibilityState', { value: value ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
 }
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -137,6 +149,8 @@ export const dumpQueries = {
     o.components.filter((c) => c.type === 'Text' && c.enabled && new RegExp(pattern).test(c.fields.text))
       .map((c) => ({ path: o.path, text: c.fields.text, color: c.fields.color })))`,
   time: `(dump) => dump.time`,
+  // Whether an object of that name is shown.
+  shownNamed: `(dump, name) => dump.objects.some((o) => (o.path === name || o.path.endsWith("/" + name)) && o.activeInHierarchy)`,
 };
 
 export const query = (page, name, arg) => inDump(page, dumpQueries[name], arg);
@@ -203,15 +217,19 @@ export async function screenshot(page, name) {
 }
 
 /// The profile database as the page holds it, read with SQLite on the host:
-/// { key: value }.
-export async function readProfile(page) {
-  const base64 = await page.evaluate(() => {
+/// { key: value }. With stored, the copy in the browser's storage instead.
+export async function readProfile(page, { stored = false } = {}) {
+  const base64 = await page.evaluate((fromStorage) => {
+    if (fromStorage)
+      return window.marchlands.storedProfile();
     const bytes = Module.FS.readFile('/profile/profile.db');
     let text = '';
     for (let i = 0; i < bytes.length; i += 8192)
       text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
     return btoa(text);
-  });
+  }, stored);
+  if (base64 === null)
+    return {};
   const folder = mkdtempSync(join(tmpdir(), 'march-profile-'));
   try {
     const file = join(folder, 'profile.db');

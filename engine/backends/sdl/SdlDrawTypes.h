@@ -22,6 +22,10 @@ struct SdlDrawSettings {
 	std::string font;
 	/// The bars beside or above the view.
 	Color barColor{.06f, .06f, .08f, 1.f};
+	/// The world's art goes on into the bars (the screen interface stays in
+	/// the view): a phone's screen is taller than the view, and black bars
+	/// on it look like a page, not a game. Touches there still do nothing.
+	bool worldInBars = false;
 };
 
 /// Counts for the last frame drawn.

@@ -100,10 +100,15 @@ void SdlPainter::Draw(const World &world)
 	SDL_Color background = ToSdl(camera ? camera->backgroundColor : Color{0.f, 0.f, 0.f, 1.f});
 	SDL_SetRenderDrawColor(&renderer, background.r, background.g, background.b, 255);
 	SDL_FRect fill{view.origin.x, view.origin.y, view.size.x, view.size.y};
+	if(settings.worldInBars)
+		fill = {0.f, 0.f, view.origin.x * 2.f + view.size.x, view.origin.y * 2.f + view.size.y};
 	SDL_RenderFillRectF(&renderer, &fill);
 
-	// Art that reaches past the view stops at its edge, not in the bars.
+	// Art that reaches past the view stops at its edge, not in the bars,
+	// unless the world is drawn into them.
 	Rect outputRect = view.OutputRect();
+	if(settings.worldInBars)
+		outputRect = {{0.f, 0.f}, {fill.w, fill.h}};
 	int left = static_cast<int>(std::lround(outputRect.min.x));
 	int top = static_cast<int>(std::lround(outputRect.min.y));
 	clip = {left, top, static_cast<int>(std::lround(outputRect.max.x)) - left,

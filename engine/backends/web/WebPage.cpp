@@ -9,6 +9,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -63,12 +64,17 @@ void WebPage::Frame()
 		return;
 	window.UpdateView();
 	// Under an advertisement a phone runs no game frames; neither does the page.
-	if(!publisher.VideoPlaying() && !hidden)
+	if(!publisher.VideoPlaying() && !hidden && !covered)
 	{
 		const double stepStart = emscripten_get_now();
 		if(beforeStep)
 			beforeStep();
+		// Held for exactly one step: the game reads the back key per frame.
+		if(backPending)
+			input.KeyDown(Key::Back);
 		world.Step(static_cast<float>(seconds));
+		if(std::exchange(backPending, false))
+			input.KeyUp(Key::Back);
 		if(stepTimes.size() < MostFrameStats)
 		{
 			stepTimes.push_back(static_cast<float>(emscripten_get_now() - stepStart));
@@ -98,6 +104,22 @@ void WebPage::PageHidden(bool nowHidden)
 	// A tab can be closed while hidden; what the focus loss stored must reach
 	// the storage now.
 	SyncStorage();
+}
+
+void WebPage::Back()
+{
+	Log().debug("the browser's back: the game's back key");
+	backPending = true;
+}
+
+void WebPage::SetCovered(bool nowCovered)
+{
+	if(nowCovered == covered)
+		return;
+	covered = nowCovered;
+	Log().info("the game is {} by the page", covered ? "covered" : "uncovered");
+	if(!covered)
+		lastFrame = emscripten_get_now();
 }
 
 std::string WebPage::Dump() const
@@ -160,6 +182,18 @@ EMSCRIPTEN_KEEPALIVE void march_page_hidden(int hidden)
 {
 	if(engine::WebPage *page = engine::current)
 		page->PageHidden(hidden != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void march_back()
+{
+	if(engine::WebPage *page = engine::current)
+		page->Back();
+}
+
+EMSCRIPTEN_KEEPALIVE void march_page_covered(int covered)
+{
+	if(engine::WebPage *page = engine::current)
+		page->SetCovered(covered != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE const char *march_dump()

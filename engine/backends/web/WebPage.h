@@ -16,9 +16,12 @@
 // queued event would only arrive after the absence. SDL's own window events
 // are dropped for the same reason.
 //
-// Storage: the profile lives in an IndexedDB-backed folder (mounted and read
-// by the page before main). SyncStorage asks the page to write it back; a
-// sync asked for while one runs is coalesced into one more after it.
+// Back: the page keeps a history entry of its own, so the browser's back
+// gesture never leaves the game; it arrives here as the game's back key.
+//
+// Storage: the page reads the profile from the browser's storage into the
+// folder before main. SyncStorage asks the page to write it back after each
+// commit; a save asked for while one runs is coalesced into one more after it.
 
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/backends/web/WebPublisher.h"
@@ -48,6 +51,12 @@ public:
 
 	/// The page was hidden (true) or shown again.
 	void PageHidden(bool hidden);
+	/// The browser's back (gesture, button or key): the game's back key,
+	/// held for the next world step.
+	void Back();
+	/// Something of the page's own covers the game (the turn-your-phone
+	/// screen): no world steps meanwhile, and no focus change either.
+	void SetCovered(bool covered);
 	// Test hooks of the page.
 	/// The scene as the desktop's --dump writes it.
 	std::string Dump() const;
@@ -75,6 +84,8 @@ private:
 	std::function<void()> beforeStep;
 	double lastFrame = 0.;
 	bool hidden = false;
+	bool covered = false;
+	bool backPending = false;
 	bool drawnOnce = false;
 	std::vector<float> stepTimes;
 	std::vector<float> frameTimes;
