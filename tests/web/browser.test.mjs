@@ -355,22 +355,19 @@ describe('a phone game, not a page', () => {
     }, { before: () => Object.defineProperty(window, 'indexedDB', { value: undefined }) });
   });
 
-  test('a win reaches the storage within a few milliseconds of continuing', async () => {
+  test('a tab killed 30 ms after continuing keeps the win', async () => {
     await withGame(async (page) => {
       await winFirstLevel(page);
       await until('the continue control', () => query(page, 'buttonBound', { component: 'UIManager', method: 'NextLevel' }));
       await sleep(2500);
       await tapButton(page, 'UIManager', 'NextLevel');
       await sleep(30);
-      const times = await page.evaluate(() => window.marchlands.saveTimes());
-      // The tab is closed as a player swipes it away: nothing waits for it.
+      // The tab's process killed, as a phone ends a swiped-away browser: nothing waits for it.
       const browser = page.browser();
-      await page.close({ runBeforeUnload: false });
+      await page.goto('chrome://crash').catch(() => {});
       const again = await openGame(browser, server);
-      assert.equal((await readProfile(again)).AllLevels, 2, 'a tab closed 30 ms after continuing lost the win');
-      times.sort((a, b) => a - b);
-      console.log(`saves: ${times.length}, median ${times[times.length >> 1].toFixed(1)} ms, ` +
-        `slowest ${times[times.length - 1].toFixed(1)} ms`);
+      assert.equal((await readProfile(again)).AllLevels, 2, 'a tab killed 30 ms after continuing lost the win');
+      await again.close();
     });
   });
 });
