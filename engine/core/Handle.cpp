@@ -46,9 +46,4 @@ void Slots::Release(Id id)
 	FreeList().push_back(id.index);
 }
 
-std::size_t Slots::LiveCount()
-{
-	return Table().size() - 1 - FreeList().size();
-}
-
 } // namespace engine

@@ -37,7 +37,6 @@ public:
 		const Slot &slot = slots[id.index];
 		return slot.generation == id.generation ? slot.target : nullptr;
 	}
-	static std::size_t LiveCount();
 
 private:
 	struct Slot {

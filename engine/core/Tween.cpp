@@ -128,13 +128,6 @@ TweenHandle Tweens::Move(GameObject &object, Vec3 to, float duration)
 	return Add(object, duration, capture, apply);
 }
 
-TweenHandle Tweens::LocalMove(GameObject &object, Vec3 to, float duration)
-{
-	auto [capture, apply] = MakeProperty(Ref<GameObject>(object), to, [](GameObject &o) { return o.LocalPosition(); },
-		[](GameObject &o, Vec3 v) { o.SetLocalPosition(v); });
-	return Add(object, duration, capture, apply);
-}
-
 TweenHandle Tweens::LocalMoveY(GameObject &object, float to, float duration)
 {
 	auto [capture, apply] = MakeProperty(Ref<GameObject>(object), to, [](GameObject &o) { return o.LocalPosition().y; },

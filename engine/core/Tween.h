@@ -72,7 +72,6 @@ public:
 	explicit Tweens(World &world) : world(world) {}
 
 	TweenHandle Move(GameObject &object, Vec3 to, float duration);
-	TweenHandle LocalMove(GameObject &object, Vec3 to, float duration);
 	TweenHandle LocalMoveY(GameObject &object, float to, float duration);
 	TweenHandle Scale(GameObject &object, Vec3 to, float duration);
 	/// A target given for x and y only has a depth of 0.

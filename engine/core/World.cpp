@@ -595,11 +595,6 @@ void World::SetFixedDeltaTime(float seconds)
 	time.fixedDeltaTime = seconds;
 }
 
-void World::RemoveSystem(System &system)
-{
-	std::erase(systems, &system);
-}
-
 void World::SendApplicationFocus(bool hasFocus)
 {
 	std::vector<Component *> all;

@@ -121,7 +121,6 @@ public:
 
 	// Systems and services, one of each type.
 	void AddSystem(System &system) { systems.push_back(&system); }
-	void RemoveSystem(System &system);
 	template <class S>
 	void SetService(S *service) { services[std::type_index(typeid(S))] = service; }
 	template <class S>

@@ -60,8 +60,6 @@ public:
 	/// buttons (the upgrade buttons). Without a dispatcher the video is
 	/// still asked for, but nothing is noted and no reward can be paid.
 	static void RequestVideo(engine::World &world, const std::string &action);
-	/// The videos asked for and not yet paid.
-	bool Requested(const std::string &action) const { return requests.count(action) != 0; }
 	/// Whether the last focus loss went to a video; answers once per loss.
 	bool TakeFocusTripToVideo() { return std::exchange(focusLostToVideo, false); }
 
