@@ -14,10 +14,10 @@
 
 #include "engine/core/Describe.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RoutineField.h"
 #include "engine/render/Image.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Text.h"
-#include "game/battle/RoutineField.h"
 #include "game/battle/Soldier.h"
 #include "game/control/Shake.h"
 #include "game/data/Palette.h"
