@@ -63,45 +63,75 @@ namespace {
 
 using Upgrade = UIManager::Upgrade;
 
-const Upgrade StartUnits{&UIManager::StartUnitsLevel, &UIManager::StartUnitsCoin, &GameData::StartUnitsLevel,
-	&GameData::StartUnitsCoin, &GameData::StartUnitsCount,
-	[](UIManager &ui, const engine::KeyValueStore &store, const std::string &key) {
+const Upgrade StartUnits{
+	.level = &UIManager::StartUnitsLevel,
+	.price = &UIManager::StartUnitsCoin,
+	.levelKey = &GameData::StartUnitsLevel,
+	.priceKey = &GameData::StartUnitsCoin,
+	.valueKey = &GameData::StartUnitsCount,
+	.readValue = [](UIManager &ui, const engine::KeyValueStore &store, const std::string &key) {
 		ui.StartUnitsCount = StoredAmount(store, key, 10);
 		flow::Need(ui.StartUnitsCountTMP, "UIManager's StartUnitsCountTMP").text = std::to_string(ui.StartUnitsCount);
 	},
-	[](UIManager &ui, engine::KeyValueStore &store, const std::string &key) {
+	.stepValue = [](UIManager &ui, engine::KeyValueStore &store, const std::string &key) {
 		ui.StartUnitsCount = SaturatingAdd(ui.StartUnitsCount, UIManager::StartUnitsStep);
 		store.SetInt(key, ui.StartUnitsCount);
 	},
-	&UIManager::StartUnitsLevelTMP, &UIManager::StartUnitsCoinTMP, 0, &UIManager::StartUnitsAds,
-	&UIManager::StartUnitsGold, &UIManager::IsWatchAdsStartUnits, "ShowStartUnitsAds"};
+	.levelLabel = &UIManager::StartUnitsLevelTMP,
+	.priceLabel = &UIManager::StartUnitsCoinTMP,
+	.button = 0,
+	.adsFace = &UIManager::StartUnitsAds,
+	.coinFace = &UIManager::StartUnitsGold,
+	.watched = &UIManager::IsWatchAdsStartUnits,
+	.action = "ShowStartUnitsAds",
+};
 
-const Upgrade PoduceSpeed{&UIManager::PoduceSpeedLevel, &UIManager::PoduceSpeedCoin, &GameData::PoduceSpeedLevel,
-	&GameData::PoduceSpeedCoin, &GameData::PoduceSpeedTime,
-	[](UIManager &ui, const engine::KeyValueStore &store, const std::string &key) {
+const Upgrade PoduceSpeed{
+	.level = &UIManager::PoduceSpeedLevel,
+	.price = &UIManager::PoduceSpeedCoin,
+	.levelKey = &GameData::PoduceSpeedLevel,
+	.priceKey = &GameData::PoduceSpeedCoin,
+	.valueKey = &GameData::PoduceSpeedTime,
+	.readValue = [](UIManager &ui, const engine::KeyValueStore &store, const std::string &key) {
 		ui.PoduceSpeedTime = store.GetFloat(key, 1.f);
 		flow::Need(ui.PoduceSpeedTimeTMP, "UIManager's PoduceSpeedTimeTMP").text = fmt::format("{:.2f}", ui.PoduceSpeedTime);
 	},
-	[](UIManager &ui, engine::KeyValueStore &store, const std::string &key) {
+	.stepValue = [](UIManager &ui, engine::KeyValueStore &store, const std::string &key) {
 		// In single precision, as the production rate is stored.
 		ui.PoduceSpeedTime += UIManager::PoduceSpeedStep;
 		store.SetFloat(key, ui.PoduceSpeedTime);
 	},
-	&UIManager::PoduceSpeedLevelTMP, &UIManager::PoduceSpeedCoinTMP, 1, &UIManager::ProduceSpeedsAds,
-	&UIManager::ProduceSpeedsAdsGold, &UIManager::IsWatchAdsProduceSpeedsAds, "ShowPoduceSpeedAds"};
+	.levelLabel = &UIManager::PoduceSpeedLevelTMP,
+	.priceLabel = &UIManager::PoduceSpeedCoinTMP,
+	.button = 1,
+	.adsFace = &UIManager::ProduceSpeedsAds,
+	.coinFace = &UIManager::ProduceSpeedsAdsGold,
+	.watched = &UIManager::IsWatchAdsProduceSpeedsAds,
+	.action = "ShowPoduceSpeedAds",
+};
 
-const Upgrade OfflineEarnings{&UIManager::OfflineLevel, &UIManager::OfflineCoin, &GameData::OfflineLevel,
-	&GameData::OfflineCoin, &GameData::OfflineAmount,
-	[](UIManager &ui, const engine::KeyValueStore &store, const std::string &key) {
+const Upgrade OfflineEarnings{
+	.level = &UIManager::OfflineLevel,
+	.price = &UIManager::OfflineCoin,
+	.levelKey = &GameData::OfflineLevel,
+	.priceKey = &GameData::OfflineCoin,
+	.valueKey = &GameData::OfflineAmount,
+	.readValue = [](UIManager &ui, const engine::KeyValueStore &store, const std::string &key) {
 		ui.OfflineAmount = StoredAmount(store, key, 50);
 		flow::Need(ui.OfflineAmountTMP, "UIManager's OfflineAmountTMP").text = std::to_string(ui.OfflineAmount);
 	},
-	[](UIManager &ui, engine::KeyValueStore &store, const std::string &key) {
+	.stepValue = [](UIManager &ui, engine::KeyValueStore &store, const std::string &key) {
 		ui.OfflineAmount = SaturatingAdd(ui.OfflineAmount, UIManager::OfflineAmountStep);
 		store.SetInt(key, ui.OfflineAmount);
 	},
-	&UIManager::OfflineLevelTMP, &UIManager::OfflineCoinTMP, 2, &UIManager::OfflineAds, &UIManager::OfflineGold,
-	&UIManager::IsWatchAdsOffline, "ShowOfflineAds"};
+	.levelLabel = &UIManager::OfflineLevelTMP,
+	.priceLabel = &UIManager::OfflineCoinTMP,
+	.button = 2,
+	.adsFace = &UIManager::OfflineAds,
+	.coinFace = &UIManager::OfflineGold,
+	.watched = &UIManager::IsWatchAdsOffline,
+	.action = "ShowOfflineAds",
+};
 
 const Upgrade *const Upgrades[] = {&StartUnits, &PoduceSpeed, &OfflineEarnings};
 
