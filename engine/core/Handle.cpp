@@ -1,5 +1,7 @@
 #include "engine/core/Handle.h"
 
+#include "engine/core/FreeSlots.h"
+
 namespace engine {
 
 std::vector<Slots::Slot> &Slots::Table()
@@ -18,18 +20,7 @@ std::vector<std::uint32_t> &Slots::FreeList()
 Slots::Id Slots::Acquire(void *target)
 {
 	auto &table = Table();
-	auto &freeList = FreeList();
-	std::uint32_t index;
-	if(!freeList.empty())
-	{
-		index = freeList.back();
-		freeList.pop_back();
-	}
-	else
-	{
-		index = static_cast<std::uint32_t>(table.size());
-		table.emplace_back();
-	}
+	const std::uint32_t index = TakeSlot(table, FreeList());
 	table[index].target = target;
 	return {index, table[index].generation};
 }

@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include "engine/core/Error.h"
+#include "engine/core/FreeSlots.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -112,17 +113,7 @@ std::size_t Physics::PairCount() const
 
 void Physics::Register(CircleShape &shape)
 {
-	std::uint32_t index;
-	if(!freeSlots.empty())
-	{
-		index = freeSlots.back();
-		freeSlots.pop_back();
-	}
-	else
-	{
-		index = static_cast<std::uint32_t>(slots.size());
-		slots.emplace_back();
-	}
+	const std::uint32_t index = TakeSlot(slots, freeSlots);
 	Slot &slot = slots[index];
 	slot.shape = &shape;
 	slot.owner = &shape.Owner();
