@@ -43,7 +43,8 @@ SqliteStore::~SqliteStore()
 	sqlite3_busy_timeout(database.get(), closeWaitMilliseconds);
 	const std::size_t pending = PendingWrites();
 	if(!WritePending())
-		Log().error("profile '{}': {} changes could not be written before closing and are lost", path.string(), pending);
+		Log().error("profile '{}': {} changes could not be written before closing{} and are lost", path.string(), pending,
+			outOfSpace ? ", the disk having no room for them," : "");
 }
 
 int SqliteStore::GetInt(const std::string &key, int defaultValue) const
