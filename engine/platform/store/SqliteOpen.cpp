@@ -59,6 +59,8 @@ std::string SqliteStore::Open()
 	if(folderError)
 		return "cannot create its folder: " + folderError.message();
 	LetOwnerWriteSideFiles(file);
+	std::error_code absent;
+	const bool hadShm = std::filesystem::exists(WithSuffix(file, "-shm"), absent);
 
 	if(std::string why = OpenReadWrite(file); !why.empty())
 		return why;
@@ -78,6 +80,12 @@ std::string SqliteStore::Open()
 	// in) may be anything, and stays as it is.
 	if(!loaded.error.empty() && loaded.code != SQLITE_CORRUPT)
 	{
+		if(const int systemError = SystemError(opened); NoRoom(loaded.code, systemError))
+		{
+			outOfSpace = true;
+			const std::string why = "the disk has no room to open it: " + WithReason(loaded.error, systemError);
+			return ReadIndexInMemory(!hadShm).empty() || ReadOnly().empty() ? why + "; it was read without writing" : why;
+		}
 		if(!ReadOnly().empty())
 			return loaded.error;
 		return access(file.parent_path().c_str(), W_OK) != 0
@@ -133,6 +141,31 @@ std::string SqliteStore::ReadOnly()
 	if(result != SQLITE_OK)
 		return sqlite3_errmsg(opened);
 	return LoadPrefsRows(opened, cache).error;
+}
+
+std::string SqliteStore::ReadIndexInMemory(bool removeShm)
+{
+	// SQLite indexes the log in the "-shm" file, which it remakes for the
+	// first connection and which a full disk may have no room for. A
+	// connection that holds the file alone keeps the index in memory instead;
+	// it only reads, and goes before anything could write.
+	sqlite3_db_config(database.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+	database.reset();
+	sqlite3 *opened = nullptr;
+	const int result = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE, nullptr);
+	database.reset(opened);
+	sqlite3_db_config(opened, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+	std::string why = result == SQLITE_OK ? std::string() : sqlite3_errmsg(opened);
+	if(why.empty() && sqlite3_exec(opened, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+		why = sqlite3_errmsg(opened);
+	if(why.empty())
+		why = LoadPrefsRows(opened, cache).error;
+	database.reset();
+	// What the first connection began of one is of no use to anybody.
+	std::error_code error;
+	if(removeShm)
+		std::filesystem::remove(WithSuffix(file, "-shm"), error);
+	return why;
 }
 
 std::string SqliteStore::StartAfresh(const std::string &damage)

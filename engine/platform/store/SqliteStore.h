@@ -126,6 +126,10 @@ private:
 	// Reads the profile through a connection that cannot write anything,
 	// not even a file beside it; replaces the first connection.
 	std::string ReadOnly();
+	// Reads a profile whose log the disk has no room to index in a "-shm"
+	// file, without writing; replaces the first connection. The "-shm" it
+	// began is removed when asked, since none was there before.
+	std::string ReadIndexInMemory(bool removeShm);
 	// Writes what was read into a new file and, once that holds it all,
 	// moves the damaged file aside and the new one into its place.
 	std::string StartAfresh(const std::string &damage);

@@ -139,6 +139,38 @@ TEST(SqliteStoreFullDisk, SoundProfileOnAFullDiskIsPlayedAndKeptWhole)
 	EXPECT_TRUE(capture.Lines().empty());
 }
 
+// Without its "-shm" the log needs room for a new one before SQLite reads it
+// the usual way; the profile is still read, and nothing is left beside it.
+TEST(SqliteStoreFullDisk, ProfileWhoseLogHasNoRoomForItsIndexIsStillRead)
+{
+	TempDir dir;
+	const std::filesystem::path path = dir / "profile.db";
+	CheckpointStoppedByAFullDisk(path);
+	std::filesystem::remove(Side(path, "-shm"));
+	const std::string file = ReadBytes(path);
+	const std::string log = ReadBytes(Side(path, "-wal"));
+
+	RunWithNoRoomPast(PageSize, [&] {
+		LogCapture capture;
+		SqliteStore store(path);
+		EXPECT_FALSE(store.IsPersistent());
+		EXPECT_TRUE(store.OutOfSpace());
+		for(const auto &[key, value] : Progress)
+			EXPECT_EQ(store.GetInt(key), value) << key;
+		const std::vector<LogCapture::Line> lines = capture.Lines();
+		ASSERT_EQ(lines.size(), 1u);
+		for(const std::string &part : {path.string(), std::string("no room"), std::string("read without writing")})
+			EXPECT_NE(lines.front().text.find(part), std::string::npos) << part << " not in: " << lines.front().text;
+	});
+	EXPECT_FALSE(std::filesystem::exists(Side(path, "-shm")));
+	EXPECT_TRUE(ReadBytes(path) == file);
+	EXPECT_TRUE(ReadBytes(Side(path, "-wal")) == log);
+
+	SqliteStore roomAgain(path);
+	ASSERT_TRUE(roomAgain.IsPersistent()) << roomAgain.Problem();
+	EXPECT_EQ(roomAgain.GetInt("AllLevels"), 4);
+}
+
 // Writes that found no room are held, and the first write that finds room
 // again takes them along and says so.
 TEST(SqliteStoreFullDisk, WritesRefusedForLackOfRoomLandWithTheFirstThatFindsRoom)
