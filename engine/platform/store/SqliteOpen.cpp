@@ -80,11 +80,13 @@ std::string SqliteStore::Open()
 	// in) may be anything, and stays as it is.
 	if(!loaded.error.empty() && loaded.code != SQLITE_CORRUPT)
 	{
+		// One it had no room to open is as sound as it was. It is not read
+		// without its log, which would show older progress as the player's.
 		if(const int systemError = SystemError(opened); NoRoom(loaded.code, systemError))
 		{
 			outOfSpace = true;
 			const std::string why = "the disk has no room to open it: " + WithReason(loaded.error, systemError);
-			return ReadIndexInMemory(!hadShm).empty() || ReadOnly().empty() ? why + "; it was read without writing" : why;
+			return ReadIndexInMemory(!hadShm).empty() ? why + "; it was read without writing" : why;
 		}
 		if(!ReadOnly().empty())
 			return loaded.error;
