@@ -86,6 +86,27 @@ TEST_F(ProfileHazards, SecondCopyOfTheGamePlaysAndSavesNothing)
 	EXPECT_EQ(ProfileFile(path).Read().at("SULevel").value, "2") << "the first copy can no longer write";
 }
 
+// A profile kept elsewhere and reached through a link: the copy of the game
+// on the link must meet the lock of the one on the file, or the two write
+// over each other and progress goes backwards.
+TEST_F(ProfileHazards, SecondCopyThroughALinkToTheProfilePlaysAndSavesNothing)
+{
+	std::filesystem::create_directory(dir / "a");
+	const std::filesystem::path path = dir / "a" / "profile.db";
+	engine::SqliteStore first(path);
+	ASSERT_TRUE(first.IsPersistent()) << first.Problem();
+	first.SetInt("AllLevels", 7);
+	const Rows before = ProfileFile(path).Read();
+	const std::filesystem::path link = dir / "profile.db";
+	std::filesystem::create_symlink(path, link);
+
+	const Finished run = RunProgram(Matches(link, 2));
+	EXPECT_EQ(run.exitCode, 0) << run.err;
+	EXPECT_NE(run.out.find("match 1: level 7"), std::string::npos) << run.out;
+	ExpectOnlyProblem(run, "in use by another copy of the game");
+	EXPECT_EQ(ProfileFile(path).Read(), before) << "the copy on the link wrote to the profile";
+}
+
 TEST_F(ProfileHazards, DamagedKeyIndexIsKeptAsideAndPlayGoesOnInASoundProfile)
 {
 	ProfileFile profile(dir / "profile.db");

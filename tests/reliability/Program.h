@@ -4,7 +4,8 @@
 // arrives (with the child still running, so its memory can be read), and,
 // when asked, a SIGKILL at a set moment. The damaged-file cases need the
 // child to meet file permissions the way a player's account does, which a
-// root CI runner would otherwise override.
+// root CI runner would otherwise override, and the full-disk cases need a
+// limit on the size of its files.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +35,10 @@ struct RunOptions {
 	std::optional<std::chrono::milliseconds> killAfter;
 	/// Permission checks apply to the child even when the tests run as root.
 	bool obeyFilePermissions = false;
+	/// No file the child writes may grow past this many bytes, the way a
+	/// full disk stops it: the system's limit on file sizes needs neither
+	/// privilege nor a file system of its own.
+	std::optional<rlim_t> fileSizeLimit;
 	/// Each line of standard output, with the child's pid while it runs.
 	std::function<void(const std::string &line, pid_t child)> onLine;
 	/// A child that runs longer is killed and the run reported as timed out.
@@ -108,6 +114,14 @@ inline Finished RunProgram(const std::vector<std::string> &arguments, const RunO
 		dup2(devNull, STDIN_FILENO);
 		if(options.obeyFilePermissions && geteuid() == 0 && !detail::DropFileOverride())
 			_exit(CannotObeyPermissions);
+		if(options.fileSizeLimit)
+		{
+			// A write past the limit then fails instead of ending the child.
+			signal(SIGXFSZ, SIG_IGN);
+			const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
+			if(setrlimit(RLIMIT_FSIZE, &limit) != 0)
+				_exit(126);
+		}
 		execv(argv[0], argv.data());
 		_exit(127);
 	}

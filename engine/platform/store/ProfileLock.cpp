@@ -1,5 +1,7 @@
 #include "engine/platform/store/ProfileLock.h"
 
+#include "engine/platform/store/SqliteFiles.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,7 +25,13 @@ ProfileLock::~ProfileLock()
 
 std::string ProfileLock::Take(const std::filesystem::path &profilePath)
 {
-	const std::filesystem::path lockPath = LockPath(profilePath);
+	// The file is locked, not the name: a copy of the game reaching the
+	// profile through a link must meet the lock of one reaching it directly.
+	std::string why;
+	const std::filesystem::path file = ResolvedPath(profilePath, why);
+	if(file.empty())
+		return why;
+	const std::filesystem::path lockPath = LockPath(file);
 	for(;;)
 	{
 		// Close-on-exec, so a program this one starts cannot keep the lock.

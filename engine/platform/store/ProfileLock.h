@@ -4,7 +4,9 @@
 // a SqliteStore writes only while it holds this lock: an advisory lock on a
 // small file beside the profile ("<profile>.lock"), removed when the holder
 // lets go. The system drops the lock when its holder exits or is killed, so
-// a crash leaves at most the empty file, never a stuck lock.
+// a crash leaves at most the empty file, never a stuck lock. The file lies
+// beside the file the path leads to, links followed, so every path to one
+// profile meets the same lock.
 //
 // SQLite's own locks cannot serve: they last one transaction, and the lock
 // file is kept apart from the database because closing any other descriptor
@@ -28,7 +30,7 @@ public:
 	std::string Take(const std::filesystem::path &profilePath);
 	bool InUse() const { return inUse; }
 
-	/// The lock file of a profile.
+	/// The lock file of a profile whose path has no link left in it.
 	static std::filesystem::path LockPath(const std::filesystem::path &profilePath);
 
 private:

@@ -28,6 +28,8 @@ namespace {
 
 std::string CutShortOfItsHeader(const std::filesystem::path &database)
 {
+	if(HasWriteAheadLog(database))
+		return {};
 	std::array<unsigned char, 100> header{};
 	std::ifstream in(database, std::ios::binary);
 	if(!in.read(reinterpret_cast<char *>(header.data()), header.size()))
@@ -91,6 +93,52 @@ std::filesystem::path MoveAside(const std::filesystem::path &database, std::stri
 		}
 	}
 	return aside;
+}
+
+void RemoveWithSideFiles(const std::filesystem::path &database)
+{
+	std::error_code error;
+	std::filesystem::remove(database, error);
+	for(const char *suffix : SideSuffixes)
+		std::filesystem::remove(WithSuffix(database, suffix), error);
+}
+
+std::filesystem::path ResolvedPath(const std::filesystem::path &path, std::string &why)
+{
+	// The system gives up after 40 links in a row; so do we.
+	constexpr int mostLinks = 40;
+	std::error_code error;
+	std::filesystem::path resolved = std::filesystem::absolute(path, error);
+	if(error)
+	{
+		why = "its path cannot be made absolute: " + error.message();
+		return {};
+	}
+	for(int links = 0; links <= mostLinks; ++links)
+	{
+		// The folders first, so that a relative link is read from the folder
+		// it really lies in.
+		const std::filesystem::path folder = std::filesystem::weakly_canonical(resolved.parent_path(), error);
+		if(error)
+		{
+			why = "its folder '" + resolved.parent_path().string() + "' cannot be resolved: " + error.message();
+			return {};
+		}
+		resolved = folder / resolved.filename();
+		// canonical would refuse a link to a file not made yet, and
+		// weakly_canonical would stop at it: the link is followed by hand.
+		if(!std::filesystem::is_symlink(std::filesystem::symlink_status(resolved, error)))
+			return resolved;
+		const std::filesystem::path target = std::filesystem::read_symlink(resolved, error);
+		if(error)
+		{
+			why = "its link '" + resolved.string() + "' cannot be read: " + error.message();
+			return {};
+		}
+		resolved = target.is_absolute() ? target : folder / target;
+	}
+	why = "its path goes through more than " + std::to_string(mostLinks) + " symbolic links";
+	return {};
 }
 
 void LetOwnerWriteSideFiles(const std::filesystem::path &database)

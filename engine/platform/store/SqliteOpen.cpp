@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
@@ -34,10 +35,10 @@ std::optional<std::filesystem::path> SqliteStore::DefaultProfilePath()
 	return std::nullopt;
 }
 
-std::string SqliteStore::OpenReadWrite()
+std::string SqliteStore::OpenReadWrite(const std::filesystem::path &at)
 {
 	sqlite3 *opened = nullptr;
-	const int result = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+	const int result = sqlite3_open_v2(at.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
 	// SQLite hands back a handle even when opening fails, to carry the message.
 	database.reset(opened);
 	if(result != SQLITE_OK)
@@ -48,14 +49,20 @@ std::string SqliteStore::OpenReadWrite()
 
 std::string SqliteStore::Open()
 {
+	// A failure for lack of room is told apart by the system's error, which
+	// is to be this open's own.
+	errno = 0;
+	if(std::string why; (file = ResolvedPath(path, why)).empty())
+		return why;
 	std::error_code folderError;
-	if(path.has_parent_path())
-		std::filesystem::create_directories(path.parent_path(), folderError);
+	std::filesystem::create_directories(file.parent_path(), folderError);
 	if(folderError)
 		return "cannot create its folder: " + folderError.message();
-	LetOwnerWriteSideFiles(path);
+	LetOwnerWriteSideFiles(file);
+	std::error_code absent;
+	const bool hadShm = std::filesystem::exists(WithSuffix(file, "-shm"), absent);
 
-	if(std::string why = OpenReadWrite(); !why.empty())
+	if(std::string why = OpenReadWrite(file); !why.empty())
 		return why;
 	sqlite3 *opened = database.get();
 
@@ -73,22 +80,32 @@ std::string SqliteStore::Open()
 	// in) may be anything, and stays as it is.
 	if(!loaded.error.empty() && loaded.code != SQLITE_CORRUPT)
 	{
+		// One it had no room to open is as sound as it was. It is not read
+		// without its log, which would show older progress as the player's.
+		if(const int systemError = SystemError(opened); NoRoom(loaded.code, systemError))
+		{
+			outOfSpace = true;
+			const std::string why = "the disk has no room to open it: " + WithReason(loaded.error, systemError);
+			return ReadIndexInMemory(!hadShm).empty() ? why + "; it was read without writing" : why;
+		}
 		if(!ReadOnly().empty())
 			return loaded.error;
-		return access(path.has_parent_path() ? path.parent_path().c_str() : ".", W_OK) != 0
+		return access(file.parent_path().c_str(), W_OK) != 0
 			? "its folder cannot be written; it was read without writing"
 			: loaded.error + "; it was read without writing";
 	}
 	// Only the one writer judges the file and may move it: a second copy
 	// could see the first one's write half done.
-	if(std::string why = lock.Take(path); !why.empty())
+	if(std::string why = lock.Take(file); !why.empty())
 		return why;
 
-	// One read transaction over both checks, so no other program's write
-	// can be half way through the file while its size is compared.
+	// SQLite judges the file, with its log: a main file alone may lack pages
+	// its log still holds, and be sound. The header is read only to say how
+	// a file SQLite found damaged is, inside the same read transaction, so
+	// no other program's write can be half way through it meanwhile.
 	sqlite3_exec(opened, "BEGIN", nullptr, nullptr, nullptr);
 	std::string damage = loaded.error.empty() ? CheckIntegrity(opened) : loaded.error;
-	if(std::string cut = CutShortOfItsHeader(path); !cut.empty())
+	if(std::string cut = damage.empty() ? std::string() : CutShortOfItsHeader(file); !cut.empty())
 		damage = std::move(cut);
 	sqlite3_exec(opened, "COMMIT", nullptr, nullptr, nullptr);
 	if(damage.empty() && !loaded.duplicateKeys.empty())
@@ -105,13 +122,13 @@ std::string SqliteStore::ReadOnly()
 	// every later write once the profile can be written again. As immutable
 	// it needs none; that misses only a log left beside the file, so a file
 	// with one is read the usual way and the "-shm" made for it removed.
-	if(HasWriteAheadLog(path))
+	if(HasWriteAheadLog(file))
 	{
-		const std::filesystem::path shm = WithSuffix(path, "-shm");
+		const std::filesystem::path shm = WithSuffix(file, "-shm");
 		std::error_code error;
 		const bool hadShm = std::filesystem::exists(shm, error);
 		sqlite3 *opened = nullptr;
-		const int result = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
+		const int result = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
 		database.reset(opened);
 		const LoadedRows loaded = result == SQLITE_OK ? LoadPrefsRows(opened, cache) : LoadedRows{"cannot open", result, {}, false};
 		database.reset();
@@ -121,11 +138,36 @@ std::string SqliteStore::ReadOnly()
 			return {};
 	}
 	sqlite3 *opened = nullptr;
-	const int result = sqlite3_open_v2(ImmutableUri(path).c_str(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+	const int result = sqlite3_open_v2(ImmutableUri(file).c_str(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
 	database.reset(opened);
 	if(result != SQLITE_OK)
 		return sqlite3_errmsg(opened);
 	return LoadPrefsRows(opened, cache).error;
+}
+
+std::string SqliteStore::ReadIndexInMemory(bool removeShm)
+{
+	// SQLite indexes the log in the "-shm" file, which it remakes for the
+	// first connection and which a full disk may have no room for. A
+	// connection that holds the file alone keeps the index in memory instead;
+	// it only reads, and goes before anything could write.
+	sqlite3_db_config(database.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+	database.reset();
+	sqlite3 *opened = nullptr;
+	const int result = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE, nullptr);
+	database.reset(opened);
+	sqlite3_db_config(opened, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+	std::string why = result == SQLITE_OK ? std::string() : sqlite3_errmsg(opened);
+	if(why.empty() && sqlite3_exec(opened, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+		why = sqlite3_errmsg(opened);
+	if(why.empty())
+		why = LoadPrefsRows(opened, cache).error;
+	database.reset();
+	// What the first connection began of one is of no use to anybody.
+	std::error_code error;
+	if(removeShm)
+		std::filesystem::remove(WithSuffix(file, "-shm"), error);
+	return why;
 }
 
 std::string SqliteStore::StartAfresh(const std::string &damage)
@@ -134,28 +176,85 @@ std::string SqliteStore::StartAfresh(const std::string &damage)
 	// into the damaged file.
 	sqlite3_db_config(database.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 	database.reset();
-	std::string why;
-	damagedCopy = MoveAside(path, why);
-	if(damagedCopy.empty())
-		return "it is damaged (" + damage + ") and " + why;
 
-	if(why = OpenReadWrite(); !why.empty())
+	// The new profile is made in full before the damaged one is touched: on
+	// a disk with no room for it, moving first would leave no profile at the
+	// path, so the next start would begin the game again at its first level.
+	// A leftover of a start that stopped half way holds nothing the damaged
+	// file does not, and goes.
+	const std::filesystem::path fresh = WithSuffix(file, ".new");
+	RemoveWithSideFiles(fresh);
+	std::size_t saved = 0;
+	if(std::string why = WriteFresh(fresh, saved); !why.empty())
+		return "it is damaged (" + damage + ") and " + (outOfSpace ? "the disk has no room for" : "cannot be given")
+			+ " a sound copy of what could be read (" + why + ")";
+
+	std::string why;
+	damagedCopy = MoveAside(file, why);
+	if(damagedCopy.empty())
+	{
+		RemoveWithSideFiles(fresh);
+		return "it is damaged (" + damage + ") and " + why;
+	}
+	std::error_code error;
+	std::filesystem::rename(fresh, file, error);
+	if(error)
+		return "it is damaged (" + damage + ") and its sound copy '" + fresh.string() + "' cannot take its place: "
+			+ error.message();
+	if(why = OpenReadWrite(file); !why.empty())
 		return why;
 	if(why = PrepareForWriting(); !why.empty())
 		return why;
-
-	std::size_t saved = 0;
-	for(const std::string &key : cache.Keys())
-		if(cache.Find(key))
-		{
-			pendingKeys.insert(key);
-			++saved;
-		}
-	if(!WritePending())
-		return "its values cannot be saved in a new profile";
+	if(options.onCommitted)
+		options.onCommitted();
 	Log().error("profile '{}' is damaged ({}); its bytes are kept in '{}', and the {} values that could be read "
 		"go on in a new profile", path.string(), damage, damagedCopy.string(), saved);
 	return {};
+}
+
+std::string SqliteStore::WriteFresh(const std::filesystem::path &fresh, std::size_t &saved)
+{
+	errno = 0;
+	std::string why = OpenReadWrite(fresh);
+	if(why.empty())
+		why = PrepareForWriting();
+	if(why.empty())
+	{
+		for(const std::string &key : cache.Keys())
+			if(cache.Find(key))
+			{
+				pendingKeys.insert(key);
+				++saved;
+			}
+		int systemError = 0;
+		if(const int result = WriteTransaction(why, systemError); result != SQLITE_DONE)
+		{
+			outOfSpace = NoRoom(result, systemError);
+			why = WithReason(why, systemError);
+		}
+	}
+	else if(NoRoom(database.get()))
+	{
+		outOfSpace = true;
+		why = WithReason(why, SystemError(database.get()));
+	}
+	// The file is to be moved on its own, so its log must be in it. A
+	// checkpoint the disk stops is an error here, where closing would keep
+	// quiet about it.
+	if(why.empty() && options.wal
+		&& sqlite3_exec(database.get(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) != SQLITE_OK)
+	{
+		outOfSpace = NoRoom(database.get());
+		why = WithReason(sqlite3_errmsg(database.get()), SystemError(database.get()));
+	}
+	pendingKeys.clear();
+	CloseStatements();
+	database.reset();
+	if(why.empty() && (HasWriteAheadLog(fresh) || std::filesystem::exists(WithSuffix(fresh, "-journal"))))
+		why = "its log could not be copied into it";
+	if(!why.empty())
+		RemoveWithSideFiles(fresh);
+	return why;
 }
 
 std::string SqliteStore::PrepareForWriting()
@@ -216,16 +315,28 @@ std::string SqliteStore::Prepare(const char *sql, Statement &statement)
 void SqliteStore::FallBackToMemory(const std::string &why)
 {
 	problem = why;
+	// A new profile that found no room says so here; a damaged one has
+	// said it already.
+	if(!outOfSpace && NoRoom(database.get()))
+	{
+		outOfSpace = true;
+		problem = "the disk has no room for it: " + WithReason(why, SystemError(database.get()));
+	}
+	CloseStatements();
+	database.reset();
+	pendingKeys.clear();
+	pendingDeleteAll = false;
+	Log().error("profile '{}' cannot be used ({}); this session's changes stay in memory and the file is left as it is",
+		path.string(), problem);
+}
+
+void SqliteStore::CloseStatements()
+{
 	begin.reset();
 	commit.reset();
 	upsert.reset();
 	deleteKey.reset();
 	deleteAll.reset();
-	database.reset();
-	pendingKeys.clear();
-	pendingDeleteAll = false;
-	Log().error("profile '{}' cannot be used ({}); this session's changes stay in memory and the file is left as it is",
-		path.string(), why);
 }
 
 } // namespace engine

@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <utility>
 #include <variant>
@@ -41,7 +43,8 @@ SqliteStore::~SqliteStore()
 	sqlite3_busy_timeout(database.get(), closeWaitMilliseconds);
 	const std::size_t pending = PendingWrites();
 	if(!WritePending())
-		Log().error("profile '{}': {} changes could not be written before closing and are lost", path.string(), pending);
+		Log().error("profile '{}': {} changes could not be written before closing{} and are lost", path.string(), pending,
+			outOfSpace ? ", the disk having no room for them," : "");
 }
 
 int SqliteStore::GetInt(const std::string &key, int defaultValue) const
@@ -133,6 +136,11 @@ const std::string &SqliteStore::Problem() const
 	return problem;
 }
 
+bool SqliteStore::OutOfSpace() const
+{
+	return outOfSpace;
+}
+
 const std::filesystem::path &SqliteStore::Path() const
 {
 	return path;
@@ -166,7 +174,38 @@ bool SqliteStore::WritePending()
 {
 	if(!database || PendingWrites() == 0)
 		return true;
+	std::string message;
+	int systemError = 0;
+	const int failure = WriteTransaction(message, systemError);
+	if(failure == SQLITE_DONE)
+	{
+		if(std::exchange(heldBack, false))
+			Log().info("profile '{}': the changes held back while it was busy are written", path.string());
+		if(std::exchange(outOfSpace, false))
+			Log().info("profile '{}': the disk has room again; the changes held back are written", path.string());
+		if(options.onCommitted)
+			options.onCommitted();
+		return true;
+	}
+	if(IsBusy(failure))
+		ReportBusy();
+	else if(outOfSpace = NoRoom(failure, systemError); outOfSpace)
+	{
+		if(reportedFailures.insert("writing").second)
+			Log().error("profile '{}': {} changes cannot be written, the disk has no room for them ({}); they are kept "
+				"in memory and tried again with the next write", path.string(), PendingWrites(),
+				WithReason(message, systemError));
+	}
+	else if(reportedFailures.insert("writing").second)
+		Log().error("profile '{}': {} changes cannot be written ({}); they are kept in memory and tried again with "
+			"the next write", path.string(), PendingWrites(), message);
+	return false;
+}
+
+int SqliteStore::WriteTransaction(std::string &message, int &systemError)
+{
 	sqlite3 *db = database.get();
+	errno = 0;
 	const int began = Run(begin.get());
 	int failure = began;
 	if(began == SQLITE_DONE)
@@ -198,24 +237,42 @@ bool SqliteStore::WritePending()
 		{
 			pendingKeys.clear();
 			pendingDeleteAll = false;
-			if(std::exchange(heldBack, false))
-				Log().info("profile '{}': the changes held back while it was busy are written", path.string());
-			if(options.onCommitted)
-				options.onCommitted();
-			return true;
+			return failure;
 		}
 	}
-	const std::string message = sqlite3_errmsg(db);
+	message = sqlite3_errmsg(db);
+	systemError = SystemError(db);
 	// A failed commit can leave the transaction open, and the next write
 	// would join it.
 	if(!sqlite3_get_autocommit(db))
 		sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-	if(IsBusy(failure))
-		ReportBusy();
-	else if(reportedFailures.insert("writing").second)
-		Log().error("profile '{}': {} changes cannot be written ({}); they are kept in memory and tried again with "
-			"the next write", path.string(), PendingWrites(), message);
-	return false;
+	return failure;
+}
+
+bool SqliteStore::NoRoom(int result, int systemError)
+{
+	// SQLite calls a disk without space "full"; a quota or a file size
+	// limit reaches it as an I/O error with the system's reason.
+	return (result & 0xff) == SQLITE_FULL
+		|| ((result & 0xff) == SQLITE_IOERR && (systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG));
+}
+
+bool SqliteStore::NoRoom(sqlite3 *database)
+{
+	return database && NoRoom(sqlite3_extended_errcode(database), SystemError(database));
+}
+
+int SqliteStore::SystemError(sqlite3 *database)
+{
+	// SQLite keeps the system's error only for failures inside a statement;
+	// one in a commit (a log that cannot grow) is still in errno.
+	const int kept = sqlite3_system_errno(database);
+	return kept != 0 ? kept : errno;
+}
+
+std::string SqliteStore::WithReason(const std::string &message, int systemError)
+{
+	return systemError == 0 ? message : message + ": " + std::strerror(systemError);
 }
 
 bool SqliteStore::IsBusy(int result)

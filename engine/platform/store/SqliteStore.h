@@ -10,9 +10,14 @@
 // - A file another program holds busy never stalls a frame: the changes are
 //   kept in memory, still grouped, and written with the next write, the next
 //   group's end or RetryPendingWrites, whichever first finds it free.
-// - A file is checked when it is opened. One SQLite finds damaged is never
-//   written again: it is moved aside as "<name>.damaged-<n>" with every byte,
-//   and what could be read goes on in a new, sound profile.
+// - A file is checked when it is opened, by SQLite, with its log. One SQLite
+//   finds damaged is never written again: what could be read is written to a
+//   new, sound profile beside it, and only then is the damaged one moved
+//   aside as "<name>.damaged-<n>" with every byte and the new one put in its
+//   place.
+// - A disk with no room (a phone's storage runs full often) costs nothing
+//   stored: nothing is moved or replaced, the store says so and carries the
+//   changes in memory (OutOfSpace).
 // - A file that cannot be used (not a database, read-only, in a folder that
 //   cannot be written, in use by another copy of the game) is still read if
 //   it can be; the store logs why at every start and carries this session's
@@ -87,6 +92,14 @@ public:
 	/// Why the store is not persistent (SQLite's message, the folder error,
 	/// another copy holding it), or empty while it is.
 	const std::string &Problem() const;
+	/// True while the disk has no room for the profile (no space left, or
+	/// the size a file may grow to reached), so nothing this session changes
+	/// is saved: since the open, when no profile or no sound replacement for
+	/// a damaged one could be made (the file is left as it is; see Problem),
+	/// or since a write was refused for it (the changes are kept in memory
+	/// and tried again with the next write, which clears it once it lands).
+	/// For the window or the browser to tell the player.
+	bool OutOfSpace() const;
 	const std::filesystem::path &Path() const;
 	/// Where a damaged profile found at open was moved to, or empty.
 	const std::filesystem::path &DamagedCopy() const;
@@ -109,20 +122,44 @@ private:
 	// Each returns an empty string on success, else why the file is unusable.
 	std::string Open();
 	// Opens the file read-write, creating it, with the wait for a lock set.
-	std::string OpenReadWrite();
+	std::string OpenReadWrite(const std::filesystem::path &at);
 	// Reads the profile through a connection that cannot write anything,
 	// not even a file beside it; replaces the first connection.
 	std::string ReadOnly();
-	// Moves a damaged file aside and writes what was read into a new one.
+	// Reads a profile whose log the disk has no room to index in a "-shm"
+	// file, without writing; replaces the first connection. The "-shm" it
+	// began is removed when asked, since none was there before.
+	std::string ReadIndexInMemory(bool removeShm);
+	// Writes what was read into a new file and, once that holds it all,
+	// moves the damaged file aside and the new one into its place.
 	std::string StartAfresh(const std::string &damage);
+	// Writes every value in the cache to a new profile at the path and
+	// closes it; SQLite's message, with nothing left at the path, if the
+	// file does not end up holding them all by itself.
+	std::string WriteFresh(const std::filesystem::path &fresh, std::size_t &saved);
 	std::string PrepareForWriting();
 	std::string Prepare(const char *sql, Statement &statement);
 
 	void FallBackToMemory(const std::string &why);
+	void CloseStatements();
+	// Whether SQLite's result and the system's error number say the disk
+	// had no room.
+	static bool NoRoom(int result, int systemError);
+	static bool NoRoom(sqlite3 *database);
+	// The system's error number of the connection's last failure, read
+	// right after it.
+	static int SystemError(sqlite3 *database);
+	// SQLite's message with the system's reason, which for a quota or a
+	// file size limit is the only one that says what happened.
+	static std::string WithReason(const std::string &message, int systemError);
 	void Changed(const std::string &key);
 	// Writes every pending change in one transaction; false, with them all
 	// kept, when the file is busy or the transaction fails as a whole.
 	bool WritePending();
+	// The transaction of WritePending, rolled back if it fails, with no
+	// report; SQLite's result, and its message and the system's error
+	// number on failure.
+	int WriteTransaction(std::string &message, int &systemError);
 	static bool IsBusy(int result);
 	// Steps a statement that returns no rows and resets it; SQLite's result.
 	int Run(sqlite3_stmt *statement);
@@ -133,10 +170,14 @@ private:
 	void ReportBusy();
 
 	std::filesystem::path path;
+	// The file the path leads to, links followed: every file operation and
+	// the lock work on it, the log names the path as it was given.
+	std::filesystem::path file;
 	Options options;
 	MemoryStore cache;
 	std::string problem;
 	std::filesystem::path damagedCopy;
+	bool outOfSpace = false;
 	// Each failing write is reported once, not on every retry.
 	std::unordered_set<std::string> reportedFailures;
 	int groupDepth = 0;

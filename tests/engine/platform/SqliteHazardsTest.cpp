@@ -256,6 +256,42 @@ TEST_P(SqliteStoreDamage, DamagedFileIsKeptAsideAndWhatItHoldsGoesOnInASoundOne)
 	EXPECT_TRUE(capture.Lines().empty());
 }
 
+// A full disk has no room for the sound copy: moving the damaged file aside
+// first would leave no profile, and the next start would begin the game
+// again at its first level.
+TEST_P(SqliteStoreDamage, WithNoRoomForASoundCopyTheDamagedFileStaysWholeWhereItIs)
+{
+	const Damage &damage = GetParam();
+	TempDir dir;
+	const std::filesystem::path path = dir / "profile.db";
+	damage.make(path);
+	const std::string bytes = ReadBytes(path);
+
+	RunWithNoRoomPast(PageSize, [&] {
+		LogCapture capture;
+		SqliteStore store(path);
+		EXPECT_FALSE(store.IsPersistent());
+		EXPECT_TRUE(store.OutOfSpace());
+		EXPECT_TRUE(store.DamagedCopy().empty());
+		for(const auto &[key, value] : damage.values)
+			EXPECT_EQ(store.GetInt(key, -1), value) << key;
+		store.SetInt("MapIndex", 3);
+		EXPECT_EQ(store.GetInt("MapIndex"), 3);
+		const std::vector<LogCapture::Line> lines = capture.Lines();
+		ASSERT_EQ(lines.size(), 1u);
+		EXPECT_EQ(lines.front().level, spdlog::level::err);
+		for(const std::string &part : {path.string(), damage.reported, std::string("no room")})
+			EXPECT_NE(lines.front().text.find(part), std::string::npos) << part << " not in: " << lines.front().text;
+	});
+	EXPECT_TRUE(ReadBytes(path) == bytes) << "the damaged file was changed";
+	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "files were left beside it";
+
+	// With room again it goes aside as it would have.
+	SqliteStore store(path);
+	EXPECT_EQ(store.DamagedCopy(), dir / "profile.db.damaged-1");
+	EXPECT_EQ(ReadBytes(store.DamagedCopy()), bytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(, SqliteStoreDamage,
 	testing::Values(Damage{"StaleKeyIndex", StaleKeyIndex, "missing from index",
 						{{"Music", 1}, {"Sound", 0}, {"MapIndex", 2}, {"TotalCoin", 640}}},

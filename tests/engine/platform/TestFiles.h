@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -67,6 +73,39 @@ inline void WriteBytes(const std::filesystem::path &file, const std::string &byt
 	std::ofstream out(file, std::ios::binary | std::ios::trunc);
 	out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 	ASSERT_TRUE(out.good()) << "cannot write " << file;
+}
+
+/// Runs the checks in a child process in which no file can grow past the
+/// given size, the way a full disk refuses to let one grow: the system's
+/// limit on file sizes needs no privilege and no file system of its own. The
+/// checks may call MakeRoom. The child's failures are reported as the
+/// parent's.
+inline void RunWithNoRoomPast(rlim_t bytes, const std::function<void()> &checks)
+{
+	std::fflush(nullptr);
+	const pid_t child = fork();
+	if(child == 0)
+	{
+		// A write past the limit then fails with EFBIG instead of killing.
+		signal(SIGXFSZ, SIG_IGN);
+		const rlimit limit{bytes, RLIM_INFINITY};
+		if(setrlimit(RLIMIT_FSIZE, &limit) != 0)
+			_exit(2);
+		checks();
+		std::fflush(nullptr);
+		_exit(testing::Test::HasFailure() ? 1 : 0);
+	}
+	int status = 0;
+	EXPECT_EQ(waitpid(child, &status, 0), child);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the checks failed in the child, see above";
+}
+
+/// Inside RunWithNoRoomPast: files may grow again, as when the player frees
+/// some space.
+inline void MakeRoom()
+{
+	const rlimit limit{RLIM_INFINITY, RLIM_INFINITY};
+	ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
 }
 
 } // namespace engine::test
