@@ -924,7 +924,9 @@ def ui_switch(on):
 
 
 def ui_panel():
-    head = P().M(12, 160).L(12, 60).A(48, 48, 0, 0, 60, 12).L(740, 12).A(48, 48, 0, 0, 788, 60) \
+    # Both corners turn clockwise, round the panel's own corner centres: the
+    # other sweep bulges outwards and leaves cream wedges in the corners.
+    head = P().M(12, 160).L(12, 60).A(48, 48, 0, 1, 60, 12).L(740, 12).A(48, 48, 0, 1, 788, 60) \
         .L(788, 160).Z()
     shapes = [rect(12, 20, 776, 968, 48, fill=OUT, opacity=0.2),
              rect(12, 12, 776, 968, 48, fill=PANEL),
