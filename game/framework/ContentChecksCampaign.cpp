@@ -139,6 +139,8 @@ void ContentChecks::Level(const LevelManager &level, const ColorManager *colors)
 	if(colors && sides > OpponentColours(*colors))
 		Report(view, std::to_string(sides - 1) + " opponents but the palette offers only "
 			+ std::to_string(OpponentColours(*colors)) + " opponent colours, one of which may be the player's");
+	if(colors && OpponentColours(*colors) >= 1)
+		SideColours(level, *colors);
 	if(static_cast<int>(view.ChildCount()) < sides - 1)
 		Report(view, "fewer areas than sides minus one: the opponents' discovery would never settle");
 	if(!level.TargetEmptyMap || level.TargetEmptyMap->Parent() != &view)

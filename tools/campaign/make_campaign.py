@@ -138,20 +138,25 @@ assert CONTACT_RADIUS < AREA_RADIUS and 2 * AREA_RADIUS + 0.5 < MIN_DISTANCE
 # name, territory light, territory dark, icon and soldiers, strength bar.
 # Roles the game fixes: 0 blue (the player's default), 3 green, 4 orange,
 # 6 red, 9 grey (the neutral areas' colour). Entries 0 to 2, the grey one and
-# the last are never drawn for opponents.
+# the last are never drawn for opponents, so 0 to 2 never meet each other and
+# the last (lime) is a spare. Every two entries that can meet on a level are
+# at least 20 apart in CIEDE2000 in their main colour, their light and dark
+# territory shades and the shade half way (the content checks hold them to
+# it); the lightness of the shades is spread as well as their hue, so brown
+# and navy take a darker land than gold and teal.
 PALETTE = (
-    ("blue", "#9cc4ff", "#1f5fc9", "#2f7ff0", "#2f7ff0"),
-    ("teal", "#8ee6dc", "#0b7f72", "#14b8a6", "#14b8a6"),
-    ("violet", "#cbb6ff", "#5b2fd0", "#8b5cf6", "#8b5cf6"),
-    ("green", "#9fe0ad", "#13702c", "#1e9e4a", "#1e9e4a"),
-    ("orange", "#ffc98a", "#bf6406", "#f28c18", "#f28c18"),
-    ("gold", "#f7e394", "#a98604", "#e0b800", "#e0b800"),
-    ("red", "#f6a3a1", "#a81818", "#e53935", "#e53935"),
-    ("pink", "#f7a8d0", "#a51d63", "#e64597", "#e64597"),
-    ("brown", "#d9b28c", "#623a1a", "#9a6332", "#9a6332"),
-    ("grey", "#999999", "#5c5c5c", "#7a7a7a", "#7a7a7a"),
+    ("blue", "#80b9ff", "#0e57e7", "#4693fe", "#4693fe"),
+    ("teal", "#4dd7d9", "#0a6279", "#4acdc6", "#4acdc6"),
+    ("violet", "#b6b8fb", "#4531eb", "#966eff", "#966eff"),
+    ("green", "#81d379", "#1a631e", "#0c9407", "#0c9407"),
+    ("orange", "#fcb762", "#c86211", "#f07120", "#f07120"),
+    ("gold", "#fff757", "#998700", "#e7b600", "#e7b600"),
+    ("red", "#fd775d", "#90040f", "#c60f2d", "#c60f2d"),
+    ("pink", "#fea3c8", "#b8277a", "#ff62a1", "#ff62a1"),
+    ("brown", "#987e60", "#392600", "#7c4901", "#7c4901"),
+    ("grey", "#f0f0f0", "#999999", "#7a7a7a", "#7a7a7a"),
+    ("navy", "#576fa3", "#101c3e", "#2c4680", "#2c4680"),
     ("lime", "#d7ee9a", "#5e7f0c", "#a6ce39", "#a6ce39"),
-    ("navy", "#8ea2c8", "#16254a", "#243b6b", "#243b6b"),
 )
 NEUTRAL_GROUND = "#999999"
 PLAYER_ICONS = ["area_%d" % i for i in range(10)]

@@ -159,6 +159,34 @@ const Breakage Breakages[] = {
 		},
 		"campaign/map_27.json: Maps/Map27/Level3: 6 opponents but the palette offers only 6 opponent colours, one of"
 		" which may be the player's"},
+	// Two sides of a level wearing colours that look alike: two opponents
+	// from the third level on, the player's choice and an opponent, an
+	// opponent and the neutral grey.
+	{"OpponentsLandAlike",
+		[](const fs::path &content) {
+			nlohmann::json colours = Read(content / "campaign/colors.json");
+			auto &palette = colours["root"]["components"][0]["mapColors"];
+			palette[8]["LightColor"] = palette[6]["LightColor"];
+			Write(content / "campaign/colors.json", colours);
+		},
+		"campaign/map_00.json: Maps/Map00/Level2: palette entry 6 and palette entry 8 are 0.0 apart in CIEDE2000 in"
+		" their LightColor (#fd775d and #fd775d), expected at least 20"},
+	{"ShopColourLikeAnOpponents",
+		[](const fs::path &content) {
+			nlohmann::json colours = Read(content / "campaign/colors.json");
+			auto &palette = colours["root"]["components"][0]["mapColors"];
+			palette[1]["IconColor"] = "#0c9a07";
+			Write(content / "campaign/colors.json", colours);
+		},
+		"campaign/map_00.json: Maps/Map00/Level0: palette entry 1 and palette entry 3 are 2.0 apart in CIEDE2000 in"
+		" their IconColor (#0c9a07 and #0c9407)"},
+	{"OpponentLandLikeTheNeutrals",
+		[](const fs::path &content) {
+			nlohmann::json colours = Read(content / "campaign/colors.json");
+			colours["root"]["components"][0]["mapColors"][5]["DarkColor"] = "#9b9b98";
+			Write(content / "campaign/colors.json", colours);
+		},
+		"campaign/map_00.json: Maps/Map00/Level0: the neutral grey and palette entry 5 are"},
 	{"LateLevelWithTwoSides",
 		[](const fs::path &content) {
 			nlohmann::json map = Read(content / "campaign/map_01.json");
