@@ -77,6 +77,9 @@ private:
 	/// Every two sides that can meet on the level far enough apart in
 	/// colour (ContentChecksColours.cpp).
 	void SideColours(const LevelManager &level, const ColorManager &colors);
+	/// The area draws an opponent's keep for its figure; an opponent's
+	/// starting area carries a figure of its own on the level.
+	void SideFigure(const engine::GameObject &area, bool opponent, std::set<std::string> &figures);
 
 	// Every object, templates included.
 	void Walk(const engine::GameObject &object);

@@ -162,8 +162,11 @@ void ContentChecks::Level(const LevelManager &level, const ColorManager *colors)
 	}
 
 	std::vector<const engine::GameObject *> areas;
+	std::set<std::string> figures;
 	for(const auto &child : view.Children())
 	{
+		const int index = static_cast<int>(child->SiblingIndex());
+		SideFigure(*child, index > 0 && index < sides, figures);
 		if(child->TryGet<EmptyArea>())
 			Neutral(*child);
 		else if(!child->TryGet<SpawnSoldier>())

@@ -1,15 +1,18 @@
-// Every two sides that can meet on a level told apart by their colours: in
+// Every two sides of a level told apart. By their colours: in
 // the main colour (icons, soldiers and the bar) and in the shades their land
 // takes as the garrison fills, from light through the half-way blend to
 // dark. Two sides meet on a level when both can be drawn for it: the
 // player's colour is any the shop sells, each opponent's any of the draw's
-// pool but the player's, and the neutral areas are grey.
+// pool but the player's, and the neutral areas are grey. And by a cue that
+// is not colour: each opponent side's soldier figure, which its waves wear
+// and for which its areas show the side's keep.
 #include "game/framework/ContentChecks.h"
 
 #include "game/battle/EmptyArea.h"
 #include "game/control/LevelManager.h"
 #include "game/data/ColourDistance.h"
 #include "game/data/Palette.h"
+#include "game/data/SideKeep.h"
 #include "game/shop/Shop.h"
 
 #include <fmt/format.h>
@@ -121,4 +124,35 @@ void ContentChecks::SideColours(const LevelManager &level, const ColorManager &c
 				first.name, second.name, distance, role.name, Hex(x), Hex(y), LeastSideDistance));
 		}
 	}
+}
+
+void ContentChecks::SideFigure(const engine::GameObject &area, bool opponent, std::set<std::string> &figures)
+{
+	const SideKeep *keep = area.TryGetInChildren<SideKeep>(true);
+	if(!keep)
+	{
+		Report(area, "an area needs a child with SideKeep: any area can fall to an opponent, and an opponent's area "
+			"shows its side's keep for the soldier figure it carries");
+		return;
+	}
+	const engine::GameObject &holder = keep->Owner();
+	if(holder.Parent() != &area)
+		Report(holder, "SideKeep must be on a child of the area: it draws the keep for its parent's sprite");
+	if(!holder.TryGet<engine::SpriteRenderer>())
+		Report(holder, "SideKeep needs a SpriteRenderer on its own object to draw the keep with");
+	if(keep->Figures.size() != keep->Keeps.size())
+		Report(holder, "SideKeep lists " + std::to_string(keep->Figures.size()) + " figures and "
+			+ std::to_string(keep->Keeps.size()) + " keeps; each figure needs its keep");
+	Sprites(holder, "SideKeep.Figures", nlohmann::json(keep->Figures));
+	Sprites(holder, "SideKeep.Keeps", nlohmann::json(keep->Keeps));
+	if(!opponent)
+		return;
+	const engine::SpriteRenderer *art = area.TryGet<engine::SpriteRenderer>();
+	const std::string sprite = art ? art->sprite : "";
+	if(!keep->KeepOf(sprite))
+		Report(area, "an opponent's starting area shows \"" + sprite + "\", which is none of SideKeep.Figures: its "
+			"waves wear the area's sprite, and would march as that");
+	else if(!figures.insert(sprite).second)
+		Report(area, "a second opponent of the level wears the figure \"" + sprite
+			+ "\": the sides would differ in colour only");
 }

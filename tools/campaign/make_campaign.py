@@ -162,8 +162,12 @@ NEUTRAL_GROUND = "#999999"
 PLAYER_ICONS = ["area_%d" % i for i in range(10)]
 SOLDIER_ICONS = ["soldier_%d" % i for i in range(10)]
 OPPONENT_ICON = "area_enemy"
-# Side k's keep; side 1 keeps the prefab's.
+# Side k's keep, which its passive markers show.
 OPPONENT_ICONS = [OPPONENT_ICON] + ["area_enemy_%d" % k for k in range(2, 7)]
+# Side k's soldier figure: an opponent area's own sprite, which its waves
+# wear; the area's Keep child draws the side's keep for it (SideKeep).
+# Side 1 keeps the prefab's.
+OPPONENT_FIGURES = ["soldier_side_%d" % k for k in range(1, 7)]
 NEUTRAL_ICON = "area_neutral"
 # Tints of the map pictures, in turn, so neighbouring maps look different.
 BACKGROUNDS = ("#ffffff", "#eef8ff", "#fff6e8", "#f1fff0", "#fbf1ff")
@@ -508,14 +512,15 @@ def build_level(m, level, overall):
             area["tag"] = "Side%d" % i
             entry = PALETTE[opponent_preview(i)]
             icon, tint, ground_colour = OPPONENT_ICONS[(i - 1) % len(OPPONENT_ICONS)], entry[3], entry[1]
+            figure = OPPONENT_FIGURES[(i - 1) % len(OPPONENT_FIGURES)]
         else:
             area["prefab"] = "NeutralArea"
             icon, tint, ground_colour = NEUTRAL_ICON, "#ffffff", NEUTRAL_GROUND
         area["position"] = position
         if 0 < i < sides:
             area["components"] = [{"type": "SpawnSoldier", "PlayerIndex": i}]
-            if icon != OPPONENT_ICON:
-                area["components"].append({"type": "SpriteRenderer", "sprite": icon})
+            if figure != OPPONENT_FIGURES[0]:
+                area["components"].append({"type": "SpriteRenderer", "sprite": figure})
         area["overrides"] = [{"path": "Territory", "components": [ground]}]
         areas.append(area)
         # The marker prefab is a neutral area's; the others set their look.
@@ -645,6 +650,12 @@ def area_prefab(name, tag, layer, icon, tint, control, ground):
                 {"type": "CircleShape", "radius": CONTACT_RADIUS}, {"type": "CircleCollider"}]},
             {"name": "Territory", "components": [
                 {"type": "SpriteRenderer", "color": ground[0], "sortingOrder": -10}, ground[1]]},
+            # Last: it is read by no index, and every area has one, since
+            # any area can fall to an opponent.
+            {"name": "Keep", "components": [
+                {"type": "SpriteRenderer", "enabled": False, "sprite": OPPONENT_ICON, "size": [ICON_SIZE, ICON_SIZE],
+                 "sortingOrder": 10},
+                {"type": "SideKeep", "Figures": OPPONENT_FIGURES, "Keeps": OPPONENT_ICONS}]},
         ],
     }
     return document
@@ -661,7 +672,7 @@ def prefabs():
             {"type": "SpawnSoldier", "Soldier": "@Soldier", "Map": "Territory", "PlayerIndex": 0, "SoldierCount": 10,
              "MaxSoldierCount": row0["MyMaxSoldierCount"], "IsEnemy": False},
             {"type": "SelectArea"}], (blue[1], map_colour(blue))),
-        "opponent_area.json": area_prefab("OpponentArea", "Side1", 6, OPPONENT_ICON, red[3], [
+        "opponent_area.json": area_prefab("OpponentArea", "Side1", 6, OPPONENT_FIGURES[0], red[3], [
             {"type": "SpawnSoldier", "Soldier": "@Soldier", "Map": "Territory", "PlayerIndex": 1,
              "SoldierCount": row0["EnemyStartSoldierCount"], "MaxSoldierCount": row0["EnemyMaxSoldierCount"],
              "IsEnemy": True},

@@ -68,7 +68,9 @@ const Breakage Breakages[] = {
 	{"MissingAreaChild",
 		[](const fs::path &content) {
 			nlohmann::json prefab = Read(content / "prefabs/neutral_area.json");
+			// Without the full marker and the keep, read by no index.
 			auto &children = prefab["root"]["children"];
+			children.erase(children.end() - 1);
 			children.erase(children.begin() + 4);
 			Write(content / "prefabs/neutral_area.json", prefab);
 		},
@@ -187,6 +189,29 @@ const Breakage Breakages[] = {
 			Write(content / "campaign/colors.json", colours);
 		},
 		"campaign/map_00.json: Maps/Map00/Level0: the neutral grey and palette entry 5 are"},
+	{"OpponentWearingItsKeep",
+		[](const fs::path &content) {
+			// The area's sprite is what its waves wear: a keep would march.
+			nlohmann::json map = Read(content / "campaign/map_03.json");
+			auto &components = Child(Child(map["root"], "Level0"), "Opponent2")["components"];
+			for(auto &component : components)
+				if(component["type"] == "SpriteRenderer")
+					component["sprite"] = "area_enemy_2";
+			Write(content / "campaign/map_03.json", map);
+		},
+		"campaign/map_03.json: Maps/Map03/Level0/Opponent2 (a copy of OpponentArea): an opponent's starting area shows"
+		" \"area_enemy_2\", which is none of SideKeep.Figures"},
+	{"TwoOpponentsInOneFigure",
+		[](const fs::path &content) {
+			nlohmann::json map = Read(content / "campaign/map_03.json");
+			auto &components = Child(Child(map["root"], "Level0"), "Opponent2")["components"];
+			for(auto &component : components)
+				if(component["type"] == "SpriteRenderer")
+					component["sprite"] = "soldier_side_1";
+			Write(content / "campaign/map_03.json", map);
+		},
+		"campaign/map_03.json: Maps/Map03/Level0/Opponent2 (a copy of OpponentArea): a second opponent of the level wears"
+		" the figure \"soldier_side_1\""},
 	{"LateLevelWithTwoSides",
 		[](const fs::path &content) {
 			nlohmann::json map = Read(content / "campaign/map_01.json");
