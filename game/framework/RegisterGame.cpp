@@ -8,6 +8,7 @@
 #include "game/audio/RegisterAudio.h"
 #include "game/battle/RegisterBattle.h"
 #include "game/data/GameData.h"
+#include "game/data/LineCasing.h"
 #include "game/data/Palette.h"
 #include "game/data/SideKeep.h"
 #include "game/data/SoldierCount.h"
@@ -25,6 +26,7 @@ void RegisterGameClasses()
 	engine::Register<MapColor>();
 	engine::Register<GrayColor>();
 	engine::Register<SideKeep>();
+	engine::Register<LineCasing>();
 	engine::Register<SceneSetup>();
 	RegisterAudioClasses();
 	RegisterBattleClasses();

@@ -143,19 +143,19 @@ assert CONTACT_RADIUS < AREA_RADIUS and 2 * AREA_RADIUS + 0.5 < MIN_DISTANCE
 # at least 20 apart in CIEDE2000 in their main colour, their light and dark
 # territory shades and the shade half way (the content checks hold them to
 # it); the lightness of the shades is spread as well as their hue, so brown
-# and navy take a darker land than gold and teal.
+# and plum take a darker land than gold and teal.
 PALETTE = (
-    ("blue", "#80b9ff", "#0e57e7", "#4693fe", "#4693fe"),
-    ("teal", "#4dd7d9", "#0a6279", "#4acdc6", "#4acdc6"),
-    ("violet", "#b6b8fb", "#4531eb", "#966eff", "#966eff"),
-    ("green", "#81d379", "#1a631e", "#0c9407", "#0c9407"),
-    ("orange", "#fcb762", "#c86211", "#f07120", "#f07120"),
-    ("gold", "#fff757", "#998700", "#e7b600", "#e7b600"),
-    ("red", "#fd775d", "#90040f", "#c60f2d", "#c60f2d"),
-    ("pink", "#fea3c8", "#b8277a", "#ff62a1", "#ff62a1"),
-    ("brown", "#987e60", "#392600", "#7c4901", "#7c4901"),
+    ("blue", "#70b4e5", "#2b59ff", "#759dff", "#759dff"),
+    ("teal", "#43ced2", "#00536e", "#37cdbc", "#37cdbc"),
+    ("violet", "#a5abf9", "#1e36d3", "#7e67ef", "#7e67ef"),
+    ("green", "#6ec074", "#015c13", "#209a1b", "#209a1b"),
+    ("orange", "#f8af33", "#dc7226", "#f08335", "#f08335"),
+    ("gold", "#e9f731", "#ac9801", "#dfc223", "#dfc223"),
+    ("red", "#f76140", "#a80605", "#ce0c23", "#ce0c23"),
+    ("pink", "#ffb0c3", "#c4257d", "#f279b1", "#f279b1"),
+    ("brown", "#907850", "#3a2a04", "#6a4100", "#6a4100"),
     ("grey", "#f0f0f0", "#999999", "#7a7a7a", "#7a7a7a"),
-    ("navy", "#576fa3", "#101c3e", "#2c4680", "#2c4680"),
+    ("plum", "#a9658d", "#3d0a1c", "#820758", "#820758"),
     ("lime", "#d7ee9a", "#5e7f0c", "#a6ce39", "#a6ce39"),
 )
 NEUTRAL_GROUND = "#999999"
@@ -629,8 +629,13 @@ def area_prefab(name, tag, layer, icon, tint, control, ground):
             {"type": "FindTargetEnemy"},
         ] + control,
         "children": [
+            # A white core in a dark casing reads on every land, from the
+            # near-white grey of an empty neutral area to plum.
             {"name": "Line", "components": [
-                {"type": "LineRenderer", "enabled": False, "width": 0.16, "color": "#ffffffd9", "sortingOrder": 8}]},
+                {"type": "LineRenderer", "enabled": False, "width": 0.22, "color": "#ffffff", "sortingOrder": 8}],
+             "children": [{"name": "Casing", "components": [
+                 {"type": "LineRenderer", "enabled": False, "width": 0.36, "color": "#1b1f2ae6", "sortingOrder": 7},
+                 {"type": "LineCasing", "Border": 0.07}]}]},
             {"name": "Arrow", "active": False, "children": [
                 # The art points along +x; the arrow object looks along +y.
                 {"name": "Head", "rotation": 90, "components": [

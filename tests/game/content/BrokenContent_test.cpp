@@ -172,16 +172,16 @@ const Breakage Breakages[] = {
 			Write(content / "campaign/colors.json", colours);
 		},
 		"campaign/map_00.json: Maps/Map00/Level2: palette entry 6 and palette entry 8 are 0.0 apart in CIEDE2000 in"
-		" their LightColor (#fd775d and #fd775d), expected at least 20"},
+		" their LightColor (#f76140 and #f76140), expected at least 20"},
 	{"ShopColourLikeAnOpponents",
 		[](const fs::path &content) {
 			nlohmann::json colours = Read(content / "campaign/colors.json");
 			auto &palette = colours["root"]["components"][0]["mapColors"];
-			palette[1]["IconColor"] = "#0c9a07";
+			palette[1]["IconColor"] = "#209e1b";
 			Write(content / "campaign/colors.json", colours);
 		},
-		"campaign/map_00.json: Maps/Map00/Level0: palette entry 1 and palette entry 3 are 2.0 apart in CIEDE2000 in"
-		" their IconColor (#0c9a07 and #0c9407)"},
+		"campaign/map_00.json: Maps/Map00/Level0: palette entry 1 and palette entry 3 are 1.3 apart in CIEDE2000 in"
+		" their IconColor (#209e1b and #209a1b)"},
 	{"OpponentLandLikeTheNeutrals",
 		[](const fs::path &content) {
 			nlohmann::json colours = Read(content / "campaign/colors.json");
