@@ -145,7 +145,7 @@ assert CONTACT_RADIUS < AREA_RADIUS and 2 * AREA_RADIUS + 0.5 < MIN_DISTANCE
 # it); the lightness of the shades is spread as well as their hue, so brown
 # and plum take a darker land than gold and teal.
 PALETTE = (
-    ("blue", "#70b4e5", "#2b59ff", "#759dff", "#759dff"),
+    ("blue", "#70b4e5", "#2b59ff", "#3f7ff0", "#3f7ff0"),
     ("teal", "#43ced2", "#00536e", "#37cdbc", "#37cdbc"),
     ("violet", "#a5abf9", "#1e36d3", "#7e67ef", "#7e67ef"),
     ("green", "#6ec074", "#015c13", "#209a1b", "#209a1b"),
@@ -586,6 +586,8 @@ def build_campaign():
             "type": "GameManager",
             "Levels": ["Maps/" + map_name(m) for m in range(MAP_COUNT)],
             "maps": records,
+            "MenuTopBar": "Canvas/MainMenu/TopBar",
+            "MenuBottomPanel": "Canvas/MainMenu/BottomPanel",
         }],
     }}
     roots = {"root": {"name": "Maps", "children": [{"include": "campaign/map_%02d.json" % m} for m in range(MAP_COUNT)]}}
