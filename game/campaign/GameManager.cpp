@@ -50,6 +50,8 @@ void GameManager::Describe(engine::ClassBuilder<GameManager> &b)
 		.Field("CamFieldView", &GameManager::CamFieldView)
 		.Field("firstFieldView", &GameManager::firstFieldView)
 		.Field("maps", &GameManager::maps)
+		.Field("MenuTopBar", &GameManager::MenuTopBar)
+		.Field("MenuBottomPanel", &GameManager::MenuBottomPanel)
 		.Field("LevelIndex", &GameManager::LevelIndex)
 		.Field("MapIndex", &GameManager::MapIndex)
 		.Method("GetLevelIndex", &GameManager::GetLevelIndex)
@@ -170,6 +172,7 @@ void GameManager::SelectMap()
 		CollectCountLabels(map.Playable(MapIndex));
 		SizeCountLabels();
 	}
+	GetWorld().Guard(this, "keeping the level's board clear of the menu", [&] { FrameCurrentBoard(map.Playable(MapIndex)); });
 
 	UIManager::Get().GiftBar(map.LevelCount(), MapIndex);
 	Invoke("SelectRedCircle", 1.f);
@@ -203,7 +206,10 @@ void GameManager::CollectCountLabels(const engine::GameObject &playable)
 		if(!text || &text->Owner() == area.get())
 			continue;
 		engine::GameObject &label = text->Owner();
-		countLabels.push_back({label, label.LocalScale()});
+		engine::SpriteRenderer *back = label.TryGet<engine::SpriteRenderer>();
+		const engine::SpriteRenderer *icon = area->TryGet<engine::SpriteRenderer>();
+		countLabels.push_back({label, label.LocalScale(), label.LocalPosition(), back,
+			back ? back->size : engine::Vec2{}, icon ? icon->size.x : 0.f});
 	}
 }
 
@@ -228,9 +234,79 @@ void GameManager::SizeCountLabels()
 	labelsScaledBy = k;
 	for(const CountLabel &label : countLabels)
 		if(engine::GameObject *object = label.object.Get())
-			// Grown about its centre: downwards only, a label low on the map
-			// would slip under the menu's bottom panel.
+		{
+			// Its top edge stays under the icon: grown about its centre it
+			// would cover the icon's foot.
 			object->SetLocalScale({label.scale.x * k, label.scale.y * k, label.scale.z});
+			engine::SpriteRenderer *back = label.back.Get();
+			if(!back)
+				continue;
+			const float drop = (k - 1.f) * .5f * label.backSize.y * label.scale.y;
+			object->SetLocalPosition({label.position.x, label.position.y - drop, label.position.z});
+			const float widest = label.iconWidth > 0.f ? label.iconWidth / (k * label.scale.x) : label.backSize.x;
+			back->size.x = std::min(label.backSize.x, widest);
+		}
+}
+
+void GameManager::FrameCurrentBoard(const engine::GameObject &playable)
+{
+	engine::Camera &cam = Cam();
+	// Only the menu's view: a match's close view is the level's own.
+	if(cam.orthographicSize != firstFieldView)
+		return;
+	bool any = false;
+	engine::Rect board;
+	auto take = [&](engine::Vec2 p) {
+		board = any ? engine::Rect{{std::min(board.min.x, p.x), std::min(board.min.y, p.y)},
+						  {std::max(board.max.x, p.x), std::max(board.max.y, p.y)}}
+					: engine::Rect{p, p};
+		any = true;
+	};
+	std::vector<engine::SpriteRenderer *> drawn;
+	playable.GetAllInChildren(drawn);
+	for(const engine::SpriteRenderer *art : drawn)
+	{
+		const engine::GameObject &object = art->Owner();
+		if(!art->polygon.empty())
+			for(engine::Vec2 corner : art->polygon)
+				take(object.TransformPoint(corner));
+		else if(object.TryGet<engine::Text>())
+		{
+			// A count label, as large as the overview draws it.
+			const engine::Vec3 scale = object.LossyScale();
+			const engine::Vec2 half{.5f * art->size.x * scale.x, .5f * art->size.y * scale.y};
+			const engine::Vec2 at = object.Position().XY();
+			take(at - half);
+			take(at + half);
+		}
+	}
+	if(!any)
+		return;
+
+	engine::Rect view = cam.ViewRect();
+	float top = view.max.y, bottom = view.min.y;
+	// Screen y grows downwards: a bar's lower edge is its rect's max, a
+	// panel's upper edge its min.
+	if(const engine::UIRect *bar = MenuTopBar.Get(); bar && bar->Owner().ActiveInHierarchy())
+		top = std::min(top, cam.ScreenToWorld({0.f, bar->ScreenRect().max.y}).y);
+	if(const engine::UIRect *panel = MenuBottomPanel.Get(); panel && panel->Owner().ActiveInHierarchy())
+		bottom = std::max(bottom, cam.ScreenToWorld({0.f, panel->ScreenRect().min.y}).y);
+	top -= BoardMargin;
+	bottom += BoardMargin;
+
+	float shift = 0.f;
+	if(board.Height() > top - bottom)
+		shift = .5f * (board.min.y + board.max.y) - .5f * (top + bottom);
+	else if(board.min.y < bottom)
+		shift = board.min.y - bottom;
+	else if(board.max.y > top)
+		shift = board.max.y - top;
+	if(shift == 0.f)
+		return;
+	engine::GameObject &object = cam.Owner();
+	const engine::Vec3 at = object.Position();
+	object.SetPosition({at.x, at.y + shift, at.z});
+	CamFirstPos.y += shift;
 }
 
 void GameManager::LateUpdate()

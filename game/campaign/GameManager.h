@@ -15,6 +15,7 @@
 
 #include "engine/core/Describe.h"
 #include "engine/render/Camera.h"
+#include "engine/render/UIRect.h"
 
 #include <functional>
 #include <limits>
@@ -43,6 +44,11 @@ public:
 	engine::Vec2 CamMapMovePos;
 	float CamFieldView = 0.f;
 	std::vector<Map> maps;
+	/// The menu's panels over the map, above and below: in the menu the
+	/// camera moves up or down so that the current level's board lies
+	/// between them. Either may be left unset.
+	engine::Ref<engine::UIRect> MenuTopBar;
+	engine::Ref<engine::UIRect> MenuBottomPanel;
 	/// The map index.
 	int LevelIndex = 0;
 	/// The level-in-map index, 0-based.
@@ -55,7 +61,13 @@ public:
 	/// How much larger the current level's count labels are in the map
 	/// overview than in the close view: at the overview's distance they
 	/// would be a few pixels tall. Between the two they follow the camera.
+	/// A grown label keeps its top edge where it was, under the icon, and
+	/// grows downwards; its back narrows so that it is never wider than its
+	/// area's icon, and the count stands on it as large as it grew.
 	static constexpr float PreviewLabelScale = 2.8f;
+	/// World units kept between the current level's board (its land and its
+	/// labels) and the menu's panels.
+	static constexpr float BoardMargin = .4f;
 	/// The count labels' scale for a camera of that orthographic size.
 	float CountLabelScale(float orthographicSize) const;
 
@@ -110,9 +122,19 @@ private:
 	struct CountLabel {
 		engine::Ref<engine::GameObject> object;
 		engine::Vec3 scale;
+		engine::Vec3 position;
+		/// The label's back, and its size as authored.
+		engine::Ref<engine::SpriteRenderer> back;
+		engine::Vec2 backSize;
+		/// The width of the area's icon: no label grows wider.
+		float iconWidth = 0.f;
 	};
 	void CollectCountLabels(const engine::GameObject &playable);
 	void SizeCountLabels();
+	/// The menu's camera moved so the current level's board lies between
+	/// the menu's panels (CamFirstPos moves with it, so the way back out of
+	/// a match ends where the menu shows the map).
+	void FrameCurrentBoard(const engine::GameObject &playable);
 
 	bool cameraTaken = false;
 	std::vector<CountLabel> countLabels;

@@ -46,6 +46,9 @@ void OfflineEarning::Describe(engine::ClassBuilder<OfflineEarning> &b)
 		.Field("Time_TMP", &OfflineEarning::Time_TMP)
 		.Field("OfflineEarningCoinAmount_TMP", &OfflineEarning::OfflineEarningCoinAmount_TMP)
 		.Field("AdsCoinAmount", &OfflineEarning::AdsCoinAmount)
+		.Field("Segments", &OfflineEarning::Segments)
+		.Field("SegmentColor", &OfflineEarning::SegmentColor)
+		.Field("SelectedSegmentColor", &OfflineEarning::SelectedSegmentColor)
 		.Method("NoThanksBtnActive", &OfflineEarning::NoThanksBtnActive)
 		.Method("PassiveOfflinePanel", &OfflineEarning::PassiveOfflinePanel)
 		.Method("OfflineNoThanksBtn", &OfflineEarning::OfflineNoThanksBtn);
@@ -87,17 +90,24 @@ std::string OfflineEarning::TimeLabel(std::int64_t secondsAway)
 
 int OfflineEarning::Multiplier(float degrees)
 {
+	constexpr int BySegment[] = {2, 3, 4, 3, 2};
+	const int segment = Segment(degrees);
+	return segment < 0 ? 0 : BySegment[segment];
+}
+
+int OfflineEarning::Segment(float degrees)
+{
 	if(degrees <= 0.f && degrees >= -10.f)
-		return 2;
+		return 0;
 	if(degrees < -10.f && degrees >= -30.f)
-		return 3;
+		return 1;
 	if(degrees < -30.f && degrees >= -50.f)
-		return 4;
+		return 2;
 	if(degrees < -50.f && degrees > -70.f)
 		return 3;
 	if(degrees <= -70.f && degrees >= -80.f)
-		return 2;
-	return 0;
+		return 4;
+	return -1;
 }
 
 void OfflineEarning::Awake()
@@ -200,6 +210,11 @@ void OfflineEarning::Update()
 	int multiplier = Multiplier(rotate);
 	if(multiplier == 0)
 		return;
+	// The label lit is the one the amount on the button was taken from.
+	const int lit = Segment(rotate);
+	for(std::size_t i = 0; i < Segments.size(); ++i)
+		if(engine::Text *segment = Segments[i].Get())
+			segment->color = static_cast<int>(i) == lit ? SelectedSegmentColor : SegmentColor;
 	AdsCoinAmount = MultipliedAmount(OfflineEarningCoinAmount, multiplier);
 	if(engine::Text *label = AdsCoinAmount_TMP.Get())
 		label->text = std::to_string(AdsCoinAmount);

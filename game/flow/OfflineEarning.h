@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class UIManager;
 
@@ -52,6 +53,12 @@ public:
 	engine::Ref<engine::Text> OfflineEarningCoinAmount_TMP;
 	/// The base amount times the multiplier the arrow shows.
 	int AdsCoinAmount = 0;
+	/// The dial's multiplier labels in the arrow's order, 0 to -80 degrees:
+	/// the one the arrow points at is drawn in SelectedSegmentColor, the
+	/// others in SegmentColor.
+	std::vector<engine::Ref<engine::Text>> Segments;
+	engine::Color SegmentColor{1.f, 1.f, 1.f, 1.f};
+	engine::Color SelectedSegmentColor{1.f, .79f, .24f, 1.f};
 
 	/// Absences longer than this pay as much as this.
 	static constexpr std::int64_t MostSecondsPaid = 12 * 3600;
@@ -60,6 +67,9 @@ public:
 	static int BaseAmount(int coinsPerHour, std::int64_t secondsAway);
 	/// The multiplier at an arrow angle, or 0 where the angle picks none.
 	static int Multiplier(float degrees);
+	/// The dial label at an arrow angle (0 to 4), or -1 where it points at
+	/// none; the same edges as Multiplier.
+	static int Segment(float degrees);
 	/// The base times the multiplier, at most the largest int.
 	static int MultipliedAmount(int base, int multiplier);
 	/// The time-away label: "2H:5M:9S", "12H:0M:0S" beyond 12 hours, and

@@ -9,7 +9,8 @@
 // tuning table's size, the palette, the maps and their levels;
 // ContentChecksTuning.cpp the tuning table's values; ContentChecksAreas.cpp
 // every area, its soldiers, its discovery and its territory;
-// ContentChecksReach.cpp whether an opponent comes for the player.
+// ContentChecksReach.cpp whether an opponent comes for the player;
+// ContentChecksColours.cpp whether the sides of a level can be told apart.
 
 #include "game/framework/ContentSources.h"
 
@@ -73,6 +74,12 @@ private:
 	void Attackers(const LevelManager &level, const std::vector<const engine::GameObject *> &areas, int sides);
 	void Territories(const engine::GameObject &view, const std::vector<const engine::GameObject *> &areas);
 	void Passive(const engine::GameObject &passive, const engine::GameObject &playable);
+	/// Every two sides that can meet on the level far enough apart in
+	/// colour (ContentChecksColours.cpp).
+	void SideColours(const LevelManager &level, const ColorManager &colors);
+	/// The area draws an opponent's keep for its figure; an opponent's
+	/// starting area carries a figure of its own on the level.
+	void SideFigure(const engine::GameObject &area, bool opponent, std::set<std::string> &figures);
 
 	// Every object, templates included.
 	void Walk(const engine::GameObject &object);
@@ -87,6 +94,9 @@ private:
 	const ContentSources &sources;
 	std::vector<std::string> problems;
 	std::set<const engine::GameObject *> checkedSoldiers;
+	/// Pairs of palette entries (-1 the neutral grey) whose colours were
+	/// checked, so that each is reported once.
+	std::set<std::pair<int, int>> coloursReported;
 	/// Levels checked so far, in campaign order.
 	int levelNumber = 0;
 	/// Whether art/<id>.svg or sounds/<id>.wav exists, by that name.

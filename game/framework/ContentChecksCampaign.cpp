@@ -139,6 +139,8 @@ void ContentChecks::Level(const LevelManager &level, const ColorManager *colors)
 	if(colors && sides > OpponentColours(*colors))
 		Report(view, std::to_string(sides - 1) + " opponents but the palette offers only "
 			+ std::to_string(OpponentColours(*colors)) + " opponent colours, one of which may be the player's");
+	if(colors && OpponentColours(*colors) >= 1)
+		SideColours(level, *colors);
 	if(static_cast<int>(view.ChildCount()) < sides - 1)
 		Report(view, "fewer areas than sides minus one: the opponents' discovery would never settle");
 	if(!level.TargetEmptyMap || level.TargetEmptyMap->Parent() != &view)
@@ -160,8 +162,11 @@ void ContentChecks::Level(const LevelManager &level, const ColorManager *colors)
 	}
 
 	std::vector<const engine::GameObject *> areas;
+	std::set<std::string> figures;
 	for(const auto &child : view.Children())
 	{
+		const int index = static_cast<int>(child->SiblingIndex());
+		SideFigure(*child, index > 0 && index < sides, figures);
 		if(child->TryGet<EmptyArea>())
 			Neutral(*child);
 		else if(!child->TryGet<SpawnSoldier>())

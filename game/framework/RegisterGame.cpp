@@ -8,7 +8,9 @@
 #include "game/audio/RegisterAudio.h"
 #include "game/battle/RegisterBattle.h"
 #include "game/data/GameData.h"
+#include "game/data/LineCasing.h"
 #include "game/data/Palette.h"
+#include "game/data/SideKeep.h"
 #include "game/data/SoldierCount.h"
 #include "game/flow/RegisterFlow.h"
 #include "game/framework/SceneSetup.h"
@@ -23,6 +25,8 @@ void RegisterGameClasses()
 	engine::Register<ColorManager>();
 	engine::Register<MapColor>();
 	engine::Register<GrayColor>();
+	engine::Register<SideKeep>();
+	engine::Register<LineCasing>();
 	engine::Register<SceneSetup>();
 	RegisterAudioClasses();
 	RegisterBattleClasses();

@@ -210,6 +210,29 @@ def star_points(cx, cy, ro, ri, count=5, rot=-90):
     return pts
 
 
+# Opponent side k's emblem, the cue that is not colour: drawn dark on its
+# keep's shield and on its soldiers' shields, so two sides tinted alike, or
+# seen by a player who cannot tell their tints apart, still differ in shape.
+EMBLEMS = ("circle", "triangle", "square", "diamond", "star", "cross")
+
+
+def side_emblem(kind, cx, cy, r, **kw):
+    if kind == "circle":
+        return circle(cx, cy, r * 0.8, **kw)
+    if kind == "triangle":
+        return poly([(cx, cy - r), (cx + r * 0.95, cy + r * 0.75), (cx - r * 0.95, cy + r * 0.75)], **kw)
+    if kind == "square":
+        return rect(cx - r * 0.72, cy - r * 0.72, r * 1.44, r * 1.44, **kw)
+    if kind == "diamond":
+        return poly([(cx, cy - r), (cx + r * 0.8, cy), (cx, cy + r), (cx - r * 0.8, cy)], **kw)
+    if kind == "star":
+        return poly(star_points(cx, cy + r * 0.08, r * 1.05, r * 0.45), **kw)
+    t = r * 0.34
+    return poly([(cx - t, cy - r), (cx + t, cy - r), (cx + t, cy - t), (cx + r, cy - t), (cx + r, cy + t),
+                 (cx + t, cy + t), (cx + t, cy + r), (cx - t, cy + r), (cx - t, cy + t), (cx - r, cy + t),
+                 (cx - r, cy - t), (cx - t, cy - t)], **kw)
+
+
 def shadow(cx, cy, rx, ry):
     return ellipse(cx, cy, rx, ry, fill=OUT, opacity=0.18)
 
@@ -453,7 +476,7 @@ def area_enemy(variant=0):
         line(152, 218, 146, 120, stroke_width=8),
         path(P().M(106, 170).L(150, 140).M(150, 170).L(106, 140), fill="none", stroke_width=5),
         rect(94, 84, 68, 40, fill=W),
-        rect(110, 98, 36, 10, fill=DET, stroke="none"),
+        side_emblem(EMBLEMS[variant], 128, 104, 12, fill=DET, stroke="none"),
         *roof,
         line(128, mast, 128, 12, stroke_width=5),
         poly(ENEMY_FLAGS[variant % len(ENEMY_FLAGS)], fill=W),
@@ -461,9 +484,10 @@ def area_enemy(variant=0):
         poly(pts, fill=W),
         path(seams, fill="none", stroke_width=4),
         line(30, 184, x - 2, 184, stroke=L2, stroke_width=6),
-        path(P().M(110, 218).L(110, 186).L(146, 186).L(146, 218).Z(), fill=DET),
-        polyline([(110, 192), (116, 200), (122, 192), (128, 200), (134, 192), (140, 200),
-                  (146, 192)], stroke=L2, stroke_width=3),
+        path(P().M(110, 218).L(110, 192).L(146, 192).L(146, 218).Z(), fill=DET),
+        # the side's shield over the gate
+        circle(128, 164, 30, fill=W),
+        side_emblem(EMBLEMS[variant], 128, 164, 19, fill=DET, stroke="none"),
     ], SW)]
 
 
@@ -609,6 +633,20 @@ def soldier_star():
         *eyes(64, 8, 5),
         path(P().M(56, 80).Q(64, 86, 72, 80), fill="none", stroke_width=4),
     ], SS)]
+
+
+def soldier_side(variant):
+    """Opponent side k's soldier: a spiked helmet and a round shield that
+    carries the side's emblem, the figure its area hands to its waves."""
+    return figure([line(104, 118, 104, 30, stroke_width=10),
+                   poly([(104, 14), (112, 32), (96, 32)], fill=W)],
+                  [circle(64, 42, 22, fill=W),
+                   path(P().M(40, 40).A(24, 24, 0, 1, 88, 40).Z(), fill=L2),
+                   poly([(58, 18), (64, 4), (70, 18)], fill=L2),
+                   *eyes(46, 8, 4)],
+                  [circle(60, 86, 31, fill=W),
+                   circle(60, 86, 24, fill="none", stroke=L2, stroke_width=4),
+                   side_emblem(EMBLEMS[variant], 60, 86, 17, fill=DET, stroke="none")])
 
 
 SOLDIERS = [soldier_helmet, soldier_shield, soldier_spear, soldier_archer, soldier_knight,
@@ -924,7 +962,9 @@ def ui_switch(on):
 
 
 def ui_panel():
-    head = P().M(12, 160).L(12, 60).A(48, 48, 0, 0, 60, 12).L(740, 12).A(48, 48, 0, 0, 788, 60) \
+    # Both corners turn clockwise, round the panel's own corner centres: the
+    # other sweep bulges outwards and leaves cream wedges in the corners.
+    head = P().M(12, 160).L(12, 60).A(48, 48, 0, 1, 60, 12).L(740, 12).A(48, 48, 0, 1, 788, 60) \
         .L(788, 160).Z()
     shapes = [rect(12, 20, 776, 968, 48, fill=OUT, opacity=0.2),
              rect(12, 12, 776, 968, 48, fill=PANEL),
@@ -1093,6 +1133,8 @@ def sprites():
     out.append(("area_neutral", 256, 256, area_neutral()))
     for i, fn in enumerate(SOLDIERS):
         out.append((f"soldier_{i}", 128, 128, fn()))
+    for variant in range(6):
+        out.append((f"soldier_side_{variant + 1}", 128, 128, soldier_side(variant)))
     out += [
         ("finger", 256, 256, ui_finger()),
         ("ring", 256, 256, ui_ring()),

@@ -138,27 +138,36 @@ assert CONTACT_RADIUS < AREA_RADIUS and 2 * AREA_RADIUS + 0.5 < MIN_DISTANCE
 # name, territory light, territory dark, icon and soldiers, strength bar.
 # Roles the game fixes: 0 blue (the player's default), 3 green, 4 orange,
 # 6 red, 9 grey (the neutral areas' colour). Entries 0 to 2, the grey one and
-# the last are never drawn for opponents.
+# the last are never drawn for opponents, so 0 to 2 never meet each other and
+# the last (lime) is a spare. Every two entries that can meet on a level are
+# at least 20 apart in CIEDE2000 in their main colour, their light and dark
+# territory shades and the shade half way (the content checks hold them to
+# it); the lightness of the shades is spread as well as their hue, so brown
+# and plum take a darker land than gold and teal.
 PALETTE = (
-    ("blue", "#9cc4ff", "#1f5fc9", "#2f7ff0", "#2f7ff0"),
-    ("teal", "#8ee6dc", "#0b7f72", "#14b8a6", "#14b8a6"),
-    ("violet", "#cbb6ff", "#5b2fd0", "#8b5cf6", "#8b5cf6"),
-    ("green", "#9fe0ad", "#13702c", "#1e9e4a", "#1e9e4a"),
-    ("orange", "#ffc98a", "#bf6406", "#f28c18", "#f28c18"),
-    ("gold", "#f7e394", "#a98604", "#e0b800", "#e0b800"),
-    ("red", "#f6a3a1", "#a81818", "#e53935", "#e53935"),
-    ("pink", "#f7a8d0", "#a51d63", "#e64597", "#e64597"),
-    ("brown", "#d9b28c", "#623a1a", "#9a6332", "#9a6332"),
-    ("grey", "#999999", "#5c5c5c", "#7a7a7a", "#7a7a7a"),
+    ("blue", "#70b4e5", "#2b59ff", "#3f7ff0", "#3f7ff0"),
+    ("teal", "#43ced2", "#00536e", "#37cdbc", "#37cdbc"),
+    ("violet", "#a5abf9", "#1e36d3", "#7e67ef", "#7e67ef"),
+    ("green", "#6ec074", "#015c13", "#209a1b", "#209a1b"),
+    ("orange", "#f8af33", "#dc7226", "#f08335", "#f08335"),
+    ("gold", "#e9f731", "#ac9801", "#dfc223", "#dfc223"),
+    ("red", "#f76140", "#a80605", "#ce0c23", "#ce0c23"),
+    ("pink", "#ffb0c3", "#c4257d", "#f279b1", "#f279b1"),
+    ("brown", "#907850", "#3a2a04", "#6a4100", "#6a4100"),
+    ("grey", "#f0f0f0", "#999999", "#7a7a7a", "#7a7a7a"),
+    ("plum", "#a9658d", "#3d0a1c", "#820758", "#820758"),
     ("lime", "#d7ee9a", "#5e7f0c", "#a6ce39", "#a6ce39"),
-    ("navy", "#8ea2c8", "#16254a", "#243b6b", "#243b6b"),
 )
 NEUTRAL_GROUND = "#999999"
 PLAYER_ICONS = ["area_%d" % i for i in range(10)]
 SOLDIER_ICONS = ["soldier_%d" % i for i in range(10)]
 OPPONENT_ICON = "area_enemy"
-# Side k's keep; side 1 keeps the prefab's.
+# Side k's keep, which its passive markers show.
 OPPONENT_ICONS = [OPPONENT_ICON] + ["area_enemy_%d" % k for k in range(2, 7)]
+# Side k's soldier figure: an opponent area's own sprite, which its waves
+# wear; the area's Keep child draws the side's keep for it (SideKeep).
+# Side 1 keeps the prefab's.
+OPPONENT_FIGURES = ["soldier_side_%d" % k for k in range(1, 7)]
 NEUTRAL_ICON = "area_neutral"
 # Tints of the map pictures, in turn, so neighbouring maps look different.
 BACKGROUNDS = ("#ffffff", "#eef8ff", "#fff6e8", "#f1fff0", "#fbf1ff")
@@ -503,14 +512,15 @@ def build_level(m, level, overall):
             area["tag"] = "Side%d" % i
             entry = PALETTE[opponent_preview(i)]
             icon, tint, ground_colour = OPPONENT_ICONS[(i - 1) % len(OPPONENT_ICONS)], entry[3], entry[1]
+            figure = OPPONENT_FIGURES[(i - 1) % len(OPPONENT_FIGURES)]
         else:
             area["prefab"] = "NeutralArea"
             icon, tint, ground_colour = NEUTRAL_ICON, "#ffffff", NEUTRAL_GROUND
         area["position"] = position
         if 0 < i < sides:
             area["components"] = [{"type": "SpawnSoldier", "PlayerIndex": i}]
-            if icon != OPPONENT_ICON:
-                area["components"].append({"type": "SpriteRenderer", "sprite": icon})
+            if figure != OPPONENT_FIGURES[0]:
+                area["components"].append({"type": "SpriteRenderer", "sprite": figure})
         area["overrides"] = [{"path": "Territory", "components": [ground]}]
         areas.append(area)
         # The marker prefab is a neutral area's; the others set their look.
@@ -576,6 +586,8 @@ def build_campaign():
             "type": "GameManager",
             "Levels": ["Maps/" + map_name(m) for m in range(MAP_COUNT)],
             "maps": records,
+            "MenuTopBar": "Canvas/MainMenu/TopBar",
+            "MenuBottomPanel": "Canvas/MainMenu/BottomPanel",
         }],
     }}
     roots = {"root": {"name": "Maps", "children": [{"include": "campaign/map_%02d.json" % m} for m in range(MAP_COUNT)]}}
@@ -619,8 +631,13 @@ def area_prefab(name, tag, layer, icon, tint, control, ground):
             {"type": "FindTargetEnemy"},
         ] + control,
         "children": [
+            # A white core in a dark casing reads on every land, from the
+            # near-white grey of an empty neutral area to plum.
             {"name": "Line", "components": [
-                {"type": "LineRenderer", "enabled": False, "width": 0.16, "color": "#ffffffd9", "sortingOrder": 8}]},
+                {"type": "LineRenderer", "enabled": False, "width": 0.22, "color": "#ffffff", "sortingOrder": 8}],
+             "children": [{"name": "Casing", "components": [
+                 {"type": "LineRenderer", "enabled": False, "width": 0.36, "color": "#1b1f2ae6", "sortingOrder": 7},
+                 {"type": "LineCasing", "Border": 0.07}]}]},
             {"name": "Arrow", "active": False, "children": [
                 # The art points along +x; the arrow object looks along +y.
                 {"name": "Head", "rotation": 90, "components": [
@@ -640,6 +657,12 @@ def area_prefab(name, tag, layer, icon, tint, control, ground):
                 {"type": "CircleShape", "radius": CONTACT_RADIUS}, {"type": "CircleCollider"}]},
             {"name": "Territory", "components": [
                 {"type": "SpriteRenderer", "color": ground[0], "sortingOrder": -10}, ground[1]]},
+            # Last: it is read by no index, and every area has one, since
+            # any area can fall to an opponent.
+            {"name": "Keep", "components": [
+                {"type": "SpriteRenderer", "enabled": False, "sprite": OPPONENT_ICON, "size": [ICON_SIZE, ICON_SIZE],
+                 "sortingOrder": 10},
+                {"type": "SideKeep", "Figures": OPPONENT_FIGURES, "Keeps": OPPONENT_ICONS}]},
         ],
     }
     return document
@@ -656,7 +679,7 @@ def prefabs():
             {"type": "SpawnSoldier", "Soldier": "@Soldier", "Map": "Territory", "PlayerIndex": 0, "SoldierCount": 10,
              "MaxSoldierCount": row0["MyMaxSoldierCount"], "IsEnemy": False},
             {"type": "SelectArea"}], (blue[1], map_colour(blue))),
-        "opponent_area.json": area_prefab("OpponentArea", "Side1", 6, OPPONENT_ICON, red[3], [
+        "opponent_area.json": area_prefab("OpponentArea", "Side1", 6, OPPONENT_FIGURES[0], red[3], [
             {"type": "SpawnSoldier", "Soldier": "@Soldier", "Map": "Territory", "PlayerIndex": 1,
              "SoldierCount": row0["EnemyStartSoldierCount"], "MaxSoldierCount": row0["EnemyMaxSoldierCount"],
              "IsEnemy": True},

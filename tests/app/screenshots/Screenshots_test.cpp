@@ -194,15 +194,17 @@ TEST_F(ShotTest, LateLevelHasItsChaptersLookAndOpponentsOfTheirOwn)
 		EXPECT_TRUE(ShowsColour(shot, bars[i], "Image", .6, Over::Counted));
 	}
 
-	// Every opponent side has its own keep.
+	// Every opponent side has its own keep, drawn for the soldier figure
+	// its area carries.
 	std::set<std::string> keeps;
 	int opponents = 0;
 	for(int object : scene.Under(level))
 		if(scene.Component(object, "Enemy"))
 		{
 			++opponents;
-			keeps.insert(scene.Fields(object, "SpriteRenderer").at("sprite").get<std::string>());
-			EXPECT_TRUE(scene.Drawn(object, "SpriteRenderer")) << scene.At(object).path;
+			const int keep = scene.Only(scene.At(object).path + "/Keep");
+			keeps.insert(scene.Fields(keep, "SpriteRenderer").at("sprite").get<std::string>());
+			EXPECT_TRUE(scene.Drawn(keep, "SpriteRenderer")) << scene.At(object).path;
 		}
 	EXPECT_EQ(opponents, 6) << shot.Where();
 	EXPECT_EQ(keeps.size(), 6u) << shot.Where();

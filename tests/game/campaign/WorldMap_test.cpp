@@ -8,6 +8,8 @@
 
 #include "engine/core/Log.h"
 
+#include "engine/render/SpriteRenderer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -284,6 +286,48 @@ TEST(WorldMap, CountLabelsAreLargeInTheOverviewAndTheirOwnSizeUpClose)
 	scene.harness.RunFor(.6f);
 	EXPECT_GT(labels[0]->LocalScale().x, 2.f) << "growing again on the way out";
 	EXPECT_NEAR(labels[0]->LocalScale().x, scene.Map().CountLabelScale(camera.orthographicSize), 1e-4f);
+}
+
+TEST(WorldMap, GrownCountLabelsStayUnderTheirIconsAndNoWider)
+{
+	CampaignScene scene({{LevelPlan{1, 1}, LevelPlan{}, LevelPlan{}}});
+	// Labels on white backs under icons 1.9 across, as the campaign has
+	// them, before the world map's start collects them.
+	scene.Load();
+	std::vector<engine::GameObject *> areas{&scene.Area(0).Owner(), &scene.Area(1).Owner(), &scene.Neutral(0)};
+	const engine::Vec2 back{1.15f, .5f};
+	const float labelY = -1.2f;
+	for(engine::GameObject *area : areas)
+	{
+		area->Get<engine::SpriteRenderer>().size = {1.9f, 1.9f};
+		engine::GameObject &label = area->Child(2);
+		label.SetLocalPosition({0.f, labelY, 0.f});
+		label.AddComponent<engine::SpriteRenderer>().size = back;
+	}
+	scene.harness.Step();
+	scene.harness.Step();
+	const float k = GameManager::PreviewLabelScale;
+	ASSERT_GT(k * back.x, 1.9f) << "grown as it is, a back would be wider than its icon";
+	for(engine::GameObject *area : areas)
+	{
+		const engine::GameObject &label = area->Child(2);
+		const engine::SpriteRenderer &drawn = label.Get<engine::SpriteRenderer>();
+		EXPECT_NEAR(drawn.size.x * k, 1.9f, 1e-4f) << "as wide as the icon " << label.Path();
+		EXPECT_FLOAT_EQ(drawn.size.y, back.y) << label.Path();
+		// The top edge where it was: 1.2 - 0.25 under the area's centre.
+		const float top = label.LocalPosition().y + .5f * back.y * k;
+		EXPECT_NEAR(top, labelY + .5f * back.y, 1e-4f) << label.Path();
+	}
+
+	scene.harness.ClickButton("PlayBtn");
+	ASSERT_TRUE(scene.harness.RunUntil([&] { return scene.Ui().IsGameStart; }, 120));
+	scene.harness.Step();
+	for(engine::GameObject *area : areas)
+	{
+		const engine::GameObject &label = area->Child(2);
+		EXPECT_FLOAT_EQ(label.Get<engine::SpriteRenderer>().size.x, back.x) << "the match's own back " << label.Path();
+		EXPECT_FLOAT_EQ(label.LocalPosition().y, labelY) << label.Path();
+	}
 }
 
 TEST(WorldMap, TheFingerLeavesWhenTheCameraLeavesTheMatch)

@@ -68,7 +68,9 @@ const Breakage Breakages[] = {
 	{"MissingAreaChild",
 		[](const fs::path &content) {
 			nlohmann::json prefab = Read(content / "prefabs/neutral_area.json");
+			// Without the full marker and the keep, read by no index.
 			auto &children = prefab["root"]["children"];
+			children.erase(children.end() - 1);
 			children.erase(children.begin() + 4);
 			Write(content / "prefabs/neutral_area.json", prefab);
 		},
@@ -159,6 +161,57 @@ const Breakage Breakages[] = {
 		},
 		"campaign/map_27.json: Maps/Map27/Level3: 6 opponents but the palette offers only 6 opponent colours, one of"
 		" which may be the player's"},
+	// Two sides of a level wearing colours that look alike: two opponents
+	// from the third level on, the player's choice and an opponent, an
+	// opponent and the neutral grey.
+	{"OpponentsLandAlike",
+		[](const fs::path &content) {
+			nlohmann::json colours = Read(content / "campaign/colors.json");
+			auto &palette = colours["root"]["components"][0]["mapColors"];
+			palette[8]["LightColor"] = palette[6]["LightColor"];
+			Write(content / "campaign/colors.json", colours);
+		},
+		"campaign/map_00.json: Maps/Map00/Level2: palette entry 6 and palette entry 8 are 0.0 apart in CIEDE2000 in"
+		" their LightColor (#f76140 and #f76140), expected at least 20"},
+	{"ShopColourLikeAnOpponents",
+		[](const fs::path &content) {
+			nlohmann::json colours = Read(content / "campaign/colors.json");
+			auto &palette = colours["root"]["components"][0]["mapColors"];
+			palette[1]["IconColor"] = "#209e1b";
+			Write(content / "campaign/colors.json", colours);
+		},
+		"campaign/map_00.json: Maps/Map00/Level0: palette entry 1 and palette entry 3 are 1.3 apart in CIEDE2000 in"
+		" their IconColor (#209e1b and #209a1b)"},
+	{"OpponentLandLikeTheNeutrals",
+		[](const fs::path &content) {
+			nlohmann::json colours = Read(content / "campaign/colors.json");
+			colours["root"]["components"][0]["mapColors"][5]["DarkColor"] = "#9b9b98";
+			Write(content / "campaign/colors.json", colours);
+		},
+		"campaign/map_00.json: Maps/Map00/Level0: the neutral grey and palette entry 5 are"},
+	{"OpponentWearingItsKeep",
+		[](const fs::path &content) {
+			// The area's sprite is what its waves wear: a keep would march.
+			nlohmann::json map = Read(content / "campaign/map_03.json");
+			auto &components = Child(Child(map["root"], "Level0"), "Opponent2")["components"];
+			for(auto &component : components)
+				if(component["type"] == "SpriteRenderer")
+					component["sprite"] = "area_enemy_2";
+			Write(content / "campaign/map_03.json", map);
+		},
+		"campaign/map_03.json: Maps/Map03/Level0/Opponent2 (a copy of OpponentArea): an opponent's starting area shows"
+		" \"area_enemy_2\", which is none of SideKeep.Figures"},
+	{"TwoOpponentsInOneFigure",
+		[](const fs::path &content) {
+			nlohmann::json map = Read(content / "campaign/map_03.json");
+			auto &components = Child(Child(map["root"], "Level0"), "Opponent2")["components"];
+			for(auto &component : components)
+				if(component["type"] == "SpriteRenderer")
+					component["sprite"] = "soldier_side_1";
+			Write(content / "campaign/map_03.json", map);
+		},
+		"campaign/map_03.json: Maps/Map03/Level0/Opponent2 (a copy of OpponentArea): a second opponent of the level wears"
+		" the figure \"soldier_side_1\""},
 	{"LateLevelWithTwoSides",
 		[](const fs::path &content) {
 			nlohmann::json map = Read(content / "campaign/map_01.json");

@@ -429,6 +429,8 @@ private:
 		offline.AdsCoinAmount_TMP = &Label("AdsCoinAmount_TMP", panel);
 		offline.Time_TMP = &Label("Time_TMP", panel);
 		offline.OfflineEarningCoinAmount_TMP = &Label("OfflineEarningCoinAmount_TMP", panel);
+		for(int i = 0; i < 5; ++i)
+			offline.Segments.emplace_back(&Label("Seg" + std::to_string(i), panel));
 	}
 
 	::Map BuildMap(engine::GameObject &maps, int m, GameManager &manager)

@@ -118,6 +118,32 @@ TEST_F(Offline, TheMultiplierChangesExactlyAtItsEdges)
 	}
 }
 
+TEST_F(Offline, TheDialLightsTheMultiplierTheArrowPicks)
+{
+	LeftAgo(30 * 60);
+	scene.Open();
+	const engine::Color lit = Panel().SelectedSegmentColor;
+	const engine::Color plain = Panel().SegmentColor;
+	ASSERT_NE(lit, plain);
+	struct Case {
+		float degrees;
+		int segment;
+	};
+	// Both x2 labels and both x3 labels are told apart, and the x4 one is
+	// not lit while the arrow is elsewhere.
+	for(Case c : {Case{0.f, 0}, Case{-20.f, 1}, Case{-40.f, 2}, Case{-60.f, 3}, Case{-80.f, 4}, Case{-10.f, 0},
+			Case{-70.f, 4}})
+	{
+		ArrowAt(c.degrees);
+		for(int i = 0; i < 5; ++i)
+		{
+			const engine::Color shown = scene.Object("Seg" + std::to_string(i)).Get<engine::Text>().color;
+			EXPECT_EQ(shown, i == c.segment ? lit : plain) << "Seg" << i << " at " << c.degrees << " degrees";
+		}
+		EXPECT_EQ(Panel().AdsCoinAmount, 25 * OfflineEarning::Multiplier(c.degrees)) << "the amount of the lit label";
+	}
+}
+
 TEST_F(Offline, TheMultipliedAmountStopsAtTheLargestInt)
 {
 	LeftAgo(12 * 3600, 2'000'000'000);
