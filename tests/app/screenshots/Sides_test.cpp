@@ -277,9 +277,9 @@ TEST_F(ShotTest, PanelHeadersAreRoundAtTheirTopCorners)
 
 TEST_F(ShotTest, TheOfflineDialLightsTheMultiplierItsArrowPicks)
 {
-	// Back after a moment away: the panel shows, its arrow swinging. At
-	// 3.75 s the arrow is on an x3.
-	ASSERT_NO_FATAL_FAILURE(Take({"offline-dial", "0.5 focus lost\n0.7 focus gained\n", 3.75, {}}));
+	// Ten minutes away banked by an earlier return: the panel shows at the
+	// start, its arrow swinging. At 3.75 s the arrow is on an x3.
+	ASSERT_NO_FATAL_FAILURE(Take({"offline-dial", "", 3.75, {{"OfflineBanked", 600}}}));
 	const DumpScene &scene = *shot.scene;
 	const int panel = scene.Only("Canvas/OfflinePanel");
 	ASSERT_TRUE(scene.At(panel).json->at("activeInHierarchy").get<bool>()) << shot.Where();
