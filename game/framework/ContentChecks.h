@@ -9,7 +9,8 @@
 // tuning table's size, the palette, the maps and their levels;
 // ContentChecksTuning.cpp the tuning table's values; ContentChecksAreas.cpp
 // every area, its soldiers, its discovery and its territory;
-// ContentChecksReach.cpp whether an opponent comes for the player.
+// ContentChecksReach.cpp whether an opponent comes for the player;
+// ContentChecksArt.cpp the art files themselves.
 
 #include "game/framework/ContentSources.h"
 
@@ -81,6 +82,9 @@ private:
 	void Bindings(const engine::GameObject &object, const engine::Button &button);
 	void Bindings(const engine::GameObject &object, const std::vector<engine::Binding> &list, const char *event);
 	bool Exists(const char *folder, const std::string &id, const char *extension);
+
+	/// Every file under art/ within the art's limits (ContentChecksArt.cpp).
+	void ArtFiles();
 
 	std::filesystem::path contentDir;
 	const engine::World &world;

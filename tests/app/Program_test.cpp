@@ -287,3 +287,46 @@ TEST_F(ProgramTest, ADebugRunLogsItsStepsInWindowsOfTwentySeconds)
 		EXPECT_NE(run.output.find(window), std::string::npos) << window << "\n" << run.output;
 	EXPECT_EQ(run.output.find("stepped frames 2700"), std::string::npos);
 }
+
+// Art the window cannot load: a folder in the icon's place crashed the
+// window while --validate called the content sound, and an SVG past the
+// art's limits froze its start. The validator reads every art file as the
+// window does.
+TEST_F(ProgramTest, ValidateNamesArtThatIsNoFileOrCostsTooMuch)
+{
+	std::string longPath = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\"><path d=\"M0 0";
+	for(int i = 0; i < 400000; ++i)
+		longPath += "L" + std::to_string(i * 7 % 64) + " " + std::to_string(i * 13 % 64);
+	longPath += "Z\"/></svg>";
+	std::string crowded = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">";
+	for(int i = 0; i < 200; ++i)
+		crowded += "<rect width=\"64\" height=\"1\"/>";
+	crowded += "</svg>";
+	struct Case {
+		const char *file;
+		// Empty: the file becomes a folder.
+		std::string bytes;
+		const char *problem;
+	};
+	const Case cases[] = {{"icon_app.svg", "", "art/icon_app.svg: is a folder, not a file (the window's icon)"},
+		{"panel.svg", "", "art/panel.svg: is a folder, not a file"},
+		{"panel.svg", longPath, "art/panel.svg: is larger than 65536 bytes"},
+		{"coin.svg", crowded, "art/coin.svg: has 201 elements, more than the 128 art may have"}};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.problem);
+		std::filesystem::path content = dir / "content";
+		std::filesystem::remove_all(content);
+		std::filesystem::copy(std::filesystem::path(MARCH_SOURCE_DIR) / "content", content,
+			std::filesystem::copy_options::recursive);
+		std::filesystem::path art = content / "art" / c.file;
+		std::filesystem::remove(art);
+		if(c.bytes.empty())
+			std::filesystem::create_directories(art);
+		else
+			std::ofstream(art, std::ios::binary) << c.bytes;
+		ProgramRun run = Program("--validate --content " + content.string(), 120);
+		EXPECT_EQ(run.exitCode, 1) << run.output;
+		EXPECT_NE(run.output.find(c.problem), std::string::npos) << run.output;
+	}
+}

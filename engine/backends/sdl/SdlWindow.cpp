@@ -3,6 +3,7 @@
 #include "engine/backends/sdl/SdlClock.h"
 #include "engine/backends/sdl/SdlPainter.h"
 #include "engine/backends/sdl/SdlSubsystem.h"
+#include "engine/content/ArtFile.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 
@@ -232,7 +233,16 @@ bool SdlWindow::Maximized() const
 
 void SdlWindow::LoadIcon(const std::filesystem::path &icon)
 {
-	SDL_RWops *source = SDL_RWFromFile(icon.string().c_str(), "rb");
+	// Read within the art's limits first: SDL_image's SVG loader crashed on
+	// a folder in the icon's place, and would rasterise any file however
+	// long it takes.
+	std::string bytes;
+	if(std::string problem = ReadArtFile(icon, bytes); !problem.empty())
+	{
+		Log().error("window icon {} {}; the window has none", icon.string(), problem);
+		return;
+	}
+	SDL_RWops *source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
 	SDL_Surface *surface = nullptr;
 	if(source)
 		surface = icon.extension() == ".svg" ? IMG_LoadSizedSVG_RW(source, IconPixels, IconPixels) : IMG_Load_RW(source, 0);
