@@ -277,6 +277,13 @@ bool AutoPlayer::Run(long maxFrames)
 	{
 		if(frames++ >= maxFrames)
 			return false;
+		// Asked every turn, menus and panels too: the window's close and a
+		// quit signal reach the bot here, as they reach the player's loop.
+		if(harness.GetWorld().QuitRequested())
+		{
+			quit = true;
+			return false;
+		}
 		UIManager *ui = UIManager::Instante.Get();
 		// The last match is over once its result has been taken and the
 		// menu of the next scene is back, so the profile holds its pay.

@@ -32,9 +32,12 @@ public:
 	/// Plays on the harness's world, whose scene is already loaded.
 	AutoPlayer(engine::Harness &harness, int matches, std::ostream &out);
 
-	/// Runs until the matches are played or the frame budget is spent;
-	/// false when the budget ran out first.
+	/// Runs until the matches are played, the frame budget is spent or the
+	/// world is asked to quit (a closed window, a quit signal, the game's
+	/// own leave); false unless the matches were played.
 	bool Run(long maxFrames);
+	/// Whether Run ended on a quit request.
+	bool Quit() const { return quit; }
 	/// Random pointer moves between the bot's gestures (a restless hand).
 	void SetNoise(bool enabled) { noise = enabled; }
 	/// After a match's first loss, takes the rescue (the rewarded air
@@ -74,6 +77,7 @@ private:
 	bool sawResultReload = false;
 	bool noise = false;
 	bool rescue = false;
+	bool quit = false;
 	/// Unscaled time the match was lost, while the bot reaches for the rescue.
 	double lostAt = -1.;
 	std::function<void()> beforeFrame;

@@ -1,4 +1,6 @@
 // The real program, run as a player would run it from a terminal.
+#include "Launch.h"
+
 #include "engine/platform/store/SqliteStore.h"
 
 #include <gtest/gtest.h>
@@ -328,5 +330,34 @@ TEST_F(ProgramTest, ValidateNamesArtThatIsNoFileOrCostsTooMuch)
 		ProgramRun run = Program("--validate --content " + content.string(), 120);
 		EXPECT_EQ(run.exitCode, 1) << run.output;
 		EXPECT_NE(run.output.find(c.problem), std::string::npos) << run.output;
+	}
+}
+
+// SIGTERM or Ctrl-C in the middle of a bot run: the run ends at once, the
+// way a finished one does (summary, dump, profile), with the signal's exit
+// code. Before, the signal's default ended the program where it stood.
+TEST_F(ProgramTest, AQuitSignalEndsAHeadlessBotRunWithItsSummaryAndDump)
+{
+	for(int signal : {SIGTERM, SIGINT})
+	{
+		SCOPED_TRACE(signal);
+		const std::filesystem::path profile = dir / ("profile" + std::to_string(signal) + ".db");
+		const std::filesystem::path dump = dir / "dump.json";
+		launch::Ended run = launch::Run(MARCH_PROGRAM,
+			{"--headless", "--autoplay", "500", "--seed", "7", "--log-level", "warn", "--profile", profile.string(),
+				"--dump", dump.string()},
+			{}, [signal](pid_t child, double, const std::string &output) {
+				if(output.find("match 2:") == std::string::npos)
+					return false;
+				::kill(child, signal);
+				return true;
+			}, std::chrono::seconds(240));
+		ASSERT_FALSE(run.timedOut) << run.output;
+		EXPECT_EQ(run.exitCode, 128 + signal) << run.output;
+		EXPECT_LT(run.afterAction, 2.) << run.output;
+		EXPECT_NE(run.output.find("summary: "), std::string::npos) << run.output;
+		EXPECT_NO_THROW(ReadDump(dump)) << "the dump is whole";
+		engine::SqliteStore store(profile);
+		EXPECT_GE(store.GetInt("AllLevels", -1), 2) << "the first win is stored (the second pays when its panel is answered)";
 	}
 }
