@@ -361,3 +361,28 @@ TEST_F(ProgramTest, AQuitSignalEndsAHeadlessBotRunWithItsSummaryAndDump)
 		EXPECT_GE(store.GetInt("AllLevels", -1), 2) << "the first win is stored (the second pays when its panel is answered)";
 	}
 }
+
+// A match no side can end: on the first level no opponent comes for the
+// player, and a player without start units or production never has the two
+// soldiers an attack takes. The bot spun in such a match until its budget
+// ran out (a 5,000-match run could spin for days); it leaves it as a
+// stalemate once no area has changed hands for five game minutes, pays and
+// counts nothing for it, and plays on.
+TEST_F(ProgramTest, AMatchNoSideCanEndIsLeftAsAStalemateAndTheRunGoesOn)
+{
+	std::filesystem::path profile = dir / "profile.db";
+	{
+		engine::SqliteStore store(profile);
+		store.SetInt("SUCount", 0);
+		store.SetFloat("PSTime", .01f);
+		store.SetInt("TotalCoin", 0);
+	}
+	ProgramRun run = Program("--headless --autoplay 2 --seed 3 --log-level warn --profile " + profile.string(), 300);
+	ASSERT_EQ(run.exitCode, 0) << run.output;
+	for(const char *line : {"match 1: level 1 map 0 level-in-map 0 stalemate in 30", "match 2: level 1 map 0 level-in-map 0 stalemate in 30",
+			"summary: 2 matches, 0 won, 0 lost, 2 stalemates, "})
+		EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+	engine::SqliteStore store(profile);
+	EXPECT_EQ(store.GetInt("AllLevels", 1), 1) << "a stalemate is no win";
+	EXPECT_EQ(store.GetInt("TotalCoin", -1), 0) << "nor a loss, which pays";
+}
