@@ -10,7 +10,7 @@
 // segments times the pixels they cross: 16,000 segments took 30 s to draw
 // once at 1024 pixels, and art is drawn again at every zoom step. The limits
 // leave the shipped art several times its size and keep one rasterisation
-// of the worst file under a second (docs/art.md).
+// of the worst file under a second (docs/reliability.md).
 //
 // ReadSmallFile is the bounded read under it, for any small file a user
 // can replace (art, the window's remembered size): a regular file of at
