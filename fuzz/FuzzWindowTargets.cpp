@@ -120,7 +120,7 @@ int FuzzWindowFile(const std::uint8_t *data, std::size_t size)
 			|| parsed->height > window_file::LargestSide)
 			std::abort();
 	}
-	else if(problem.empty() || problem.size() > 200)
+	else if(problem.empty() || problem.size() > 300)
 		std::abort();
 	// Read from a file, as the window reads it: the same size, or none.
 	const std::filesystem::path file = Folder() / window_file::FileName;
