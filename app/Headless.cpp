@@ -40,7 +40,7 @@ int RunHeadless(const Options &options)
 	if(!session.LoadScript(script))
 		return 2;
 	auto beforeFrame = [&] {
-		if(quit_signals::Received())
+		if(quit_signals::Asked())
 			harness.GetWorld().RequestQuit();
 		if(script)
 			script->Apply(harness);

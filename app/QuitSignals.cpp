@@ -1,6 +1,7 @@
 #include "app/QuitSignals.h"
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -15,6 +16,7 @@ namespace quit_signals {
 namespace {
 
 std::atomic<int> received{0};
+std::atomic<bool> ending{false};
 
 sigset_t QuitSet()
 {
@@ -44,14 +46,24 @@ void Say(const std::string &text)
 	while(sigwait(&set, &signal) != 0)
 		continue;
 	received = signal;
-	// The frame loops end the run the normal way; past the grace, or at a
-	// second signal, the run is ended here.
-	timespec grace{static_cast<time_t>(GraceSeconds), 0};
-	siginfo_t again{};
-	while(sigtimedwait(&set, &again, &grace) < 0 && errno == EINTR)
-		continue;
-	Say("marchlands: signal " + std::to_string(signal) + " and the run did not end within "
-		+ std::to_string(static_cast<int>(GraceSeconds)) + " s; it ends now, with what is stored kept\n");
+	// The frame loops end the run the normal way; one that has not seen the
+	// signal within the grace, or is still ending long after, or any at a
+	// second signal, is ended here.
+	using Clock = std::chrono::steady_clock;
+	const Clock::time_point start = Clock::now();
+	std::string why;
+	while(why.empty())
+	{
+		const double waited = std::chrono::duration<double>(Clock::now() - start).count();
+		if(waited >= (ending ? EndingSeconds : GraceSeconds))
+			why = ending ? "the run took too long to end" : "the run did not see it within "
+				+ std::to_string(static_cast<int>(GraceSeconds)) + " s";
+		timespec step{0, 50 * 1000 * 1000};
+		siginfo_t again{};
+		if(why.empty() && sigtimedwait(&set, &again, &step) > 0)
+			why = "a second signal came";
+	}
+	Say("marchlands: signal " + std::to_string(signal) + ", and " + why + "; it ends now, with what is stored kept\n");
 	::_exit(ExitCode(signal));
 }
 
@@ -62,6 +74,14 @@ void Watch()
 	sigset_t set = QuitSet();
 	pthread_sigmask(SIG_BLOCK, &set, nullptr);
 	std::thread(WatchThread, set).detach();
+}
+
+bool Asked()
+{
+	if(!received.load(std::memory_order_relaxed))
+		return false;
+	ending = true;
+	return true;
 }
 
 int Received()

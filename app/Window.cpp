@@ -130,7 +130,7 @@ int RunWindow(const Options &options)
 	{
 		// A demo: the bot plays at the display's pace and every frame is shown.
 		harness.SetAfterFrame([&] {
-			if(!window->PollEvents(world, harness.GetInput()) || quit_signals::Received())
+			if(!window->PollEvents(world, harness.GetInput()) || quit_signals::Asked())
 				world.RequestQuit();
 			window->UpdateView();
 			window->Draw(world);
@@ -176,7 +176,7 @@ int RunWindow(const Options &options)
 			}
 			return false;
 		}
-		return !world.QuitRequested() && !quit_signals::Received();
+		return !world.QuitRequested() && !quit_signals::Asked();
 	});
 	remember();
 	bool dumped = session.Finish(world);

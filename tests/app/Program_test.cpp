@@ -354,7 +354,10 @@ TEST_F(ProgramTest, AQuitSignalEndsAHeadlessBotRunWithItsSummaryAndDump)
 			}, std::chrono::seconds(240));
 		ASSERT_FALSE(run.timedOut) << run.output;
 		EXPECT_EQ(run.exitCode, 128 + signal) << run.output;
-		EXPECT_LT(run.afterAction, 2.) << run.output;
+		// The run stops in the frame the signal comes in: no third match. The
+		// dump of the whole scene takes its time in a debug build.
+		EXPECT_LT(run.afterAction, 10.) << run.output;
+		EXPECT_EQ(run.output.find("match 3:"), std::string::npos) << run.output;
 		EXPECT_NE(run.output.find("summary: "), std::string::npos) << run.output;
 		EXPECT_NO_THROW(ReadDump(dump)) << "the dump is whole";
 		engine::SqliteStore store(profile);

@@ -69,14 +69,17 @@ TEST(QuitSignals, ABusyRunEndsAfterTheGraceOrAtASecondSignal)
 	EXPECT_LT(twice.took.count(), 1.) << "a second signal does not wait";
 }
 
-TEST(QuitSignals, ARunThatLooksEndsOnItsOwn)
+// A run that has seen the signal ends on its own, even when its ending
+// (the dump, the profile's close) takes longer than the grace.
+TEST(QuitSignals, ARunThatAsksEndsOnItsOwnEvenPastTheGrace)
 {
 	Ended ended = SignalBusyChild(SIGTERM, false, [] {
-		while(!quit_signals::Received())
+		while(!quit_signals::Asked())
 			std::this_thread::sleep_for(std::chrono::milliseconds(5));
+		std::this_thread::sleep_for(std::chrono::duration<double>(quit_signals::GraceSeconds + 1.));
 		::_exit(quit_signals::Received() == SIGTERM ? 7 : 8);
 	});
 	ASSERT_TRUE(WIFEXITED(ended.status));
 	EXPECT_EQ(WEXITSTATUS(ended.status), 7);
-	EXPECT_LT(ended.took.count(), 1.);
+	EXPECT_GE(ended.took.count(), quit_signals::GraceSeconds + 1.);
 }

@@ -252,7 +252,8 @@ TEST_F(WindowHazards, TheBotsWindowEndsAtOnceOnAQuitSignalOrItsClose)
 		ASSERT_FALSE(run.timedOut) << run.output;
 		EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
 		EXPECT_GE(run.afterAction, 0.) << "the quit was sent";
-		EXPECT_LT(run.afterAction, 2.) << run.output;
+		// A frame or two, and the profile's close; a loaded machine's margin.
+		EXPECT_LT(run.afterAction, 5.) << run.output;
 		if(c.bot)
 		{
 			EXPECT_NE(run.output.find("summary: 0 matches"), std::string::npos) << run.output;
