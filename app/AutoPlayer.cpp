@@ -233,13 +233,54 @@ void AutoPlayer::PlayMove()
 	harness.Drag(path, 3);
 }
 
+bool AutoPlayer::AreasChangedHands()
+{
+	// The holder of an area is its side's tag, or "" while it is neutral.
+	std::vector<std::string> now;
+	if(LevelManager *level = LevelManager::Instante.Get())
+		for(const auto &child : level->Owner().Children())
+		{
+			const engine::GameObject &object = *child;
+			if(!object.ActiveInHierarchy())
+				continue;
+			if(const SpawnSoldier *area = object.TryGet<SpawnSoldier>(); area && !area->IsDestroying())
+				now.push_back(object.Name() + "=" + object.Tag());
+			else if(object.TryGet<EmptyArea>())
+				now.push_back(object.Name() + "=");
+		}
+	if(now == holders)
+		return false;
+	holders = std::move(now);
+	return true;
+}
+
+bool AutoPlayer::Leaving()
+{
+	if(leaveStep < 0)
+		return false;
+	// The reload after the camera's return ends it; the result branch of
+	// Run takes the reload from there.
+	if(harness.GetWorld().LoadCount() != resultScene)
+	{
+		leaveStep = -1;
+		return false;
+	}
+	// The pause panel, then its return to the menu.
+	if(leaveStep == 0 && ClickBound("UIManager", "ExitGame", true))
+		leaveStep = 1;
+	else if(leaveStep == 1 && ClickBound("UIManager", "BackToMenuFromGame"))
+		leaveStep = 2;
+	Step();
+	return true;
+}
+
 void AutoPlayer::MatchEnded(bool won)
 {
 	current.won = won;
 	current.seconds = harness.GetWorld().GetTime().time - matchStart;
 	matches.push_back(current);
 	out << "match " << matches.size() << ": level " << current.level << " map " << current.mapIndex << " level-in-map "
-		<< current.levelInMap << " " << (won ? "won" : "lost") << " in " << static_cast<int>(current.seconds + .5)
+		<< current.levelInMap << " " << (current.stalemate ? "stalemate" : won ? "won" : "lost") << " in " << static_cast<int>(current.seconds + .5)
 		<< " s\n";
 	out.flush();
 	inMatch = false;
@@ -277,6 +318,15 @@ bool AutoPlayer::Run(long maxFrames)
 	{
 		if(frames++ >= maxFrames)
 			return false;
+		// Asked every turn, menus and panels too: the window's close and a
+		// quit signal reach the bot here, as they reach the player's loop.
+		if(harness.GetWorld().QuitRequested())
+		{
+			quit = true;
+			return false;
+		}
+		if(Leaving())
+			continue;
 		UIManager *ui = UIManager::Instante.Get();
 		// The last match is over once its result has been taken and the
 		// menu of the next scene is back, so the profile holds its pay.
@@ -299,12 +349,24 @@ bool AutoPlayer::Run(long maxFrames)
 					current.mapIndex = profile.GetInt(keys->LevelIndex, 0);
 					current.levelInMap = profile.GetInt(keys->MapIndex, 0);
 				}
+				holders.clear();
 			}
 			// Back in the match after the air support.
 			lostAt = -1.;
 			if(now >= nextMove)
 			{
 				nextMove = now + MoveInterval;
+				if(AreasChangedHands())
+					lastChange = now;
+				else if(now - lastChange >= StalemateSeconds)
+				{
+					current.stalemate = true;
+					MatchEnded(false);
+					resultScene = harness.GetWorld().LoadCount();
+					sawResultReload = false;
+					leaveStep = 0;
+					continue;
+				}
 				PlayMove();
 				continue;
 			}
@@ -353,10 +415,11 @@ bool AutoPlayer::Run(long maxFrames)
 void AutoPlayer::PrintSummary() const
 {
 	int won = static_cast<int>(std::count_if(matches.begin(), matches.end(), [](const Match &m) { return m.won; }));
+	int stalemates = static_cast<int>(std::count_if(matches.begin(), matches.end(), [](const Match &m) { return m.stalemate; }));
 	double seconds = 0.;
 	for(const Match &match : matches)
 		seconds += match.seconds;
-	out << "summary: " << matches.size() << " matches, " << won << " won, " << matches.size() - won << " lost, "
-		<< static_cast<int>(seconds + .5) << " game seconds in matches\n";
+	out << "summary: " << matches.size() << " matches, " << won << " won, " << matches.size() - won - stalemates
+		<< " lost, " << stalemates << " stalemates, " << static_cast<int>(seconds + .5) << " game seconds in matches\n";
 	out.flush();
 }

@@ -6,6 +6,13 @@
 // control, after a loss the decline and return controls; it answers the
 // other panels (gift, offline earnings, game finished) with their plain
 // choice. It prints one line per match and a summary.
+//
+// A match in which no area has changed hands for StalemateSeconds of game
+// time is a stalemate (a last area no rival comes for, too weak to attack
+// from, while the rivals' soldiers pile up): the bot leaves it through the
+// pause panel's return to the menu, which pays nothing, counts it as a
+// stalemate and plays on. The game's rules are not touched; this is the
+// bot's judgement, so a long run is not spent on one match.
 
 #include "engine/backends/headless/Harness.h"
 #include "engine/render/Button.h"
@@ -27,14 +34,19 @@ public:
 		double seconds = 0.;
 		/// Lost once and rescued by the air support before this result.
 		bool rescued = false;
+		/// Left as a stalemate: neither won nor lost.
+		bool stalemate = false;
 	};
 
 	/// Plays on the harness's world, whose scene is already loaded.
 	AutoPlayer(engine::Harness &harness, int matches, std::ostream &out);
 
-	/// Runs until the matches are played or the frame budget is spent;
-	/// false when the budget ran out first.
+	/// Runs until the matches are played, the frame budget is spent or the
+	/// world is asked to quit (a closed window, a quit signal, the game's
+	/// own leave); false unless the matches were played.
 	bool Run(long maxFrames);
+	/// Whether Run ended on a quit request.
+	bool Quit() const { return quit; }
 	/// Random pointer moves between the bot's gestures (a restless hand).
 	void SetNoise(bool enabled) { noise = enabled; }
 	/// After a match's first loss, takes the rescue (the rewarded air
@@ -44,6 +56,8 @@ public:
 	void SetBeforeFrame(std::function<void()> hook) { beforeFrame = std::move(hook); }
 
 	const std::vector<Match> &Matches() const { return matches; }
+	/// Game seconds without an area changing hands before a match is left.
+	static constexpr double StalemateSeconds = 300.;
 	void PrintSummary() const;
 
 private:
@@ -58,6 +72,12 @@ private:
 	void BuyUpgrades();
 	void PlayMove();
 	void MatchEnded(bool won);
+	/// Whether any area has changed hands since the last call; the first
+	/// call of a match counts as a change.
+	bool AreasChangedHands();
+	/// In a stalemate: leaves the match through the pause panel, one press
+	/// a turn; true while it is still leaving.
+	bool Leaving();
 	/// On a loss in rescue mode: true while the rescue is being taken or
 	/// awaited, so the match is not over yet.
 	bool Rescuing();
@@ -74,8 +94,15 @@ private:
 	bool sawResultReload = false;
 	bool noise = false;
 	bool rescue = false;
+	bool quit = false;
 	/// Unscaled time the match was lost, while the bot reaches for the rescue.
 	double lostAt = -1.;
+	/// Each area's holder at the last look, and the game time it last changed.
+	std::vector<std::string> holders;
+	double lastChange = 0.;
+	/// The presses of the way out of a stalemate made so far; -1 when not
+	/// leaving.
+	int leaveStep = -1;
 	std::function<void()> beforeFrame;
 	std::vector<engine::Ref<engine::Button>> buttons;
 	std::uint64_t buttonsLoad = ~std::uint64_t{0};

@@ -1,4 +1,5 @@
 #include "app/AutoPlayer.h"
+#include "app/QuitSignals.h"
 #include "app/Runner.h"
 #include "app/Session.h"
 
@@ -39,6 +40,8 @@ int RunHeadless(const Options &options)
 	if(!session.LoadScript(script))
 		return 2;
 	auto beforeFrame = [&] {
+		if(quit_signals::Asked())
+			harness.GetWorld().RequestQuit();
 		if(script)
 			script->Apply(harness);
 	};
@@ -60,7 +63,7 @@ int RunHeadless(const Options &options)
 			: 60. * 60 * 30 * options.autoplay;
 		const long mostFrames = std::numeric_limits<long>::max() / 2;
 		const long budget = frames < static_cast<double>(mostFrames) ? static_cast<long>(frames) : mostFrames;
-		outOfTime = !bot.Run(budget);
+		outOfTime = !bot.Run(budget) && !bot.Quit();
 		bot.PrintSummary();
 		if(outOfTime)
 			std::cerr << "marchlands: the bot ran out of time before playing " << options.autoplay << " matches\n";
@@ -95,5 +98,7 @@ int RunHeadless(const Options &options)
 	harness.GetWorld().SendApplicationQuit();
 	if(!session.Finish(harness.GetWorld()))
 		return 1;
+	if(const int signal = quit_signals::Received())
+		return quit_signals::ExitCode(signal);
 	return outOfTime ? OutOfTimeExit : 0;
 }

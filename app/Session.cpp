@@ -72,13 +72,31 @@ bool Session::Finish(const engine::World &world)
 {
 	if(options.dump.empty())
 		return true;
-	std::ofstream out(options.dump, std::ios::binary | std::ios::trunc);
-	// Label texts can come from the native layer, in any bytes; the dump
-	// is written all the same, with what is not UTF-8 replaced.
-	out << engine::DumpWorld(world).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-	if(!out)
+	// Through a temporary file, so a program ended mid-write (a quit
+	// signal's last resort) leaves the old dump or the whole new one; a
+	// dump to something that is not a file (/dev/stdout) goes straight there.
+	std::error_code error;
+	const std::filesystem::file_status status = std::filesystem::status(options.dump, error);
+	const bool direct = std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+	std::filesystem::path temporary = options.dump;
+	if(!direct)
+		temporary += ".new";
 	{
-		std::cerr << "marchlands: cannot write the dump to " << options.dump << "\n";
+		std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+		// Label texts can come from the native layer, in any bytes; the dump
+		// is written all the same, with what is not UTF-8 replaced.
+		out << engine::DumpWorld(world).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+		if(!out.flush())
+		{
+			std::cerr << "marchlands: cannot write the dump to " << options.dump << "\n";
+			return false;
+		}
+	}
+	if(!direct)
+		std::filesystem::rename(temporary, options.dump, error);
+	if(error)
+	{
+		std::cerr << "marchlands: cannot write the dump to " << options.dump << " (" << error.message() << ")\n";
 		return false;
 	}
 	return true;

@@ -1,6 +1,8 @@
 #include "app/AutoPlayer.h"
+#include "app/QuitSignals.h"
 #include "app/Runner.h"
 #include "app/Session.h"
+#include "app/WindowFile.h"
 
 #include "engine/backends/headless/InputScript.h"
 #include "engine/backends/sdl/SdlAudioDevice.h"
@@ -12,68 +14,19 @@
 #include "engine/render/Button.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 namespace {
 
-// The size the player gave the window, kept beside the profile (it belongs
-// to this desk, not to the game's progress): one line, "width height", in
-// window points.
-constexpr const char *WindowFileName = "window.txt";
-constexpr int LargestSide = 16384;
+static_assert(window_file::Smallest.width == engine::SdlWindow::SmallestSize.width
+	&& window_file::Smallest.height == engine::SdlWindow::SmallestSize.height);
 
 std::filesystem::path WindowFile(const Options &options)
 {
 	std::filesystem::path profile = options.profile;
 	if(profile.empty())
 		profile = engine::SqliteStore::DefaultProfilePath().value_or(std::filesystem::path("marchlands-profile.db"));
-	return profile.parent_path() / WindowFileName;
-}
-
-/// The remembered size, or 0 x 0 (fit the display) when there is none or it
-/// cannot be read; a damaged file is named in the log and left as it is.
-engine::SdlWindow::Size RememberedSize(const std::filesystem::path &file)
-{
-	std::ifstream in(file);
-	if(!in)
-		return {};
-	std::string line;
-	std::getline(in, line);
-	std::istringstream fields(line);
-	engine::SdlWindow::Size size;
-	std::string rest;
-	if(!(fields >> size.width >> size.height) || (fields >> rest) || size.width < 1 || size.height < 1
-		|| size.width > LargestSide || size.height > LargestSide)
-	{
-		engine::Log().warn("{}: expected \"width height\" in window points (1 to {}), found \"{}\"; the window fits the "
-			"display instead", file.string(), LargestSide, line);
-		return {};
-	}
-	return size;
-}
-
-/// Writes the size through a temporary file, so a crash mid-write leaves
-/// the old size, not half a line.
-void RememberSize(const std::filesystem::path &file, engine::SdlWindow::Size size)
-{
-	std::error_code error;
-	std::filesystem::create_directories(file.parent_path(), error);
-	std::filesystem::path temporary = file;
-	temporary += ".new";
-	{
-		std::ofstream out(temporary, std::ios::trunc);
-		out << size.width << " " << size.height << "\n";
-		if(!out.flush())
-		{
-			engine::Log().warn("{}: cannot write the window size", temporary.string());
-			return;
-		}
-	}
-	std::filesystem::rename(temporary, file, error);
-	if(error)
-		engine::Log().warn("{}: cannot store the window size ({})", file.string(), error.message());
+	return profile.parent_path() / window_file::FileName;
 }
 
 // Escape (the desktop's back key) closes the panel on top, through the
@@ -135,7 +88,7 @@ int RunWindow(const Options &options)
 		engine::SdlWindow::Settings settings;
 		settings.draw.content = options.content;
 		settings.icon = std::filesystem::path(options.content) / "art" / "icon_app.svg";
-		engine::SdlWindow::Size remembered = RememberedSize(windowFile);
+		WindowSize remembered = window_file::Remembered(windowFile);
 		settings.width = remembered.width;
 		settings.height = remembered.height;
 		window = std::make_unique<engine::SdlWindow>(settings);
@@ -163,7 +116,7 @@ int RunWindow(const Options &options)
 	auto remember = [&] {
 		engine::SdlWindow::Size now = window->CurrentSize();
 		if(!window->Maximized() && now.width > 0 && now.height > 0 && !(now == opened))
-			RememberSize(windowFile, now);
+			window_file::Remember(windowFile, {now.width, now.height});
 	};
 	harness.GetInput().SetHover(true);
 	if(!session.Load(world))
@@ -177,7 +130,7 @@ int RunWindow(const Options &options)
 	{
 		// A demo: the bot plays at the display's pace and every frame is shown.
 		harness.SetAfterFrame([&] {
-			if(!window->PollEvents(world, harness.GetInput()))
+			if(!window->PollEvents(world, harness.GetInput()) || quit_signals::Asked())
 				world.RequestQuit();
 			window->UpdateView();
 			window->Draw(world);
@@ -193,7 +146,10 @@ int RunWindow(const Options &options)
 		window->Close(world);
 		if(!session.Finish(world))
 			return 1;
-		return finished ? 0 : OutOfTimeExit;
+		if(const int signal = quit_signals::Received())
+			return quit_signals::ExitCode(signal);
+		// A closed window ends a demo as it ends a game.
+		return finished || bot.Quit() ? 0 : OutOfTimeExit;
 	}
 
 	bool screenshotFailed = false;
@@ -220,9 +176,12 @@ int RunWindow(const Options &options)
 			}
 			return false;
 		}
-		return !world.QuitRequested();
+		return !world.QuitRequested() && !quit_signals::Asked();
 	});
 	remember();
 	bool dumped = session.Finish(world);
-	return screenshotFailed || !dumped ? 1 : 0;
+	if(screenshotFailed || !dumped)
+		return 1;
+	const int signal = quit_signals::Received();
+	return signal ? quit_signals::ExitCode(signal) : 0;
 }

@@ -1,6 +1,7 @@
 // The marchlands program: reads the command line and runs the game headless
 // or in a window.
 #include "app/Options.h"
+#include "app/QuitSignals.h"
 #include "app/Runner.h"
 
 #include "engine/core/Log.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char **argv)
 {
+	quit_signals::Watch();
 	ParseResult parsed = ParseOptions(argc, argv);
 	if(parsed.exitCode)
 		return *parsed.exitCode;

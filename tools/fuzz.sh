@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 jobs="${2:-1}"
 build="${MARCH_FUZZ_BUILD:-build/fuzz}"
-targets=(content intlist input_script native_messages)
+targets=(content intlist input_script native_messages art sound window_file)
 
 # libFuzzer comes with clang's runtime package.
 missing=()

@@ -75,6 +75,7 @@ std::vector<std::string> ContentChecks::Run()
 		Walk(*root);
 	for(const auto &root : world.Templates())
 		Walk(*root);
+	ArtFiles();
 	return problems;
 }
 

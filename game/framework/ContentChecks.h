@@ -10,7 +10,8 @@
 // ContentChecksTuning.cpp the tuning table's values; ContentChecksAreas.cpp
 // every area, its soldiers, its discovery and its territory;
 // ContentChecksReach.cpp whether an opponent comes for the player;
-// ContentChecksColours.cpp whether the sides of a level can be told apart.
+// ContentChecksColours.cpp whether the sides of a level can be told apart,
+// ContentChecksArt.cpp the art files themselves.
 
 #include "game/framework/ContentSources.h"
 
@@ -88,6 +89,9 @@ private:
 	void Bindings(const engine::GameObject &object, const engine::Button &button);
 	void Bindings(const engine::GameObject &object, const std::vector<engine::Binding> &list, const char *event);
 	bool Exists(const char *folder, const std::string &id, const char *extension);
+
+	/// Every file under art/ within the art's limits (ContentChecksArt.cpp).
+	void ArtFiles();
 
 	std::filesystem::path contentDir;
 	const engine::World &world;

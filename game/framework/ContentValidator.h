@@ -5,8 +5,9 @@
 // moves or reads the profile) and then walks it: the controllers, the tuning
 // table and the palette against the campaign, every map's levels and views,
 // every area's children by index and tag, side order, territories (present,
-// convex, neither overlapping nor leaving gaps), and every sprite and clip id
-// against the files under art/ and sounds/.
+// convex, neither overlapping nor leaving gaps), every sprite and clip id
+// against the files under art/ and sounds/, and every art file (the window's
+// icon among them) read as the window reads it, within the art's limits.
 //
 // Each problem is one line naming the content file, the object path and
 // what is wrong, for example

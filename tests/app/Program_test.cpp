@@ -1,4 +1,6 @@
 // The real program, run as a player would run it from a terminal.
+#include "Launch.h"
+
 #include "engine/platform/store/SqliteStore.h"
 
 #include <gtest/gtest.h>
@@ -286,4 +288,104 @@ TEST_F(ProgramTest, ADebugRunLogsItsStepsInWindowsOfTwentySeconds)
 	for(const char *window : {"stepped frames 0 to 1200 in ", "stepped frames 1200 to 2400 in ", "stepped frames 2400 to 2700 in "})
 		EXPECT_NE(run.output.find(window), std::string::npos) << window << "\n" << run.output;
 	EXPECT_EQ(run.output.find("stepped frames 2700"), std::string::npos);
+}
+
+// Art the window cannot load: a folder in the icon's place crashed the
+// window while --validate called the content sound, and an SVG past the
+// art's limits froze its start. The validator reads every art file as the
+// window does.
+TEST_F(ProgramTest, ValidateNamesArtThatIsNoFileOrCostsTooMuch)
+{
+	std::string longPath = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\"><path d=\"M0 0";
+	for(int i = 0; i < 400000; ++i)
+		longPath += "L" + std::to_string(i * 7 % 64) + " " + std::to_string(i * 13 % 64);
+	longPath += "Z\"/></svg>";
+	std::string crowded = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">";
+	for(int i = 0; i < 200; ++i)
+		crowded += "<rect width=\"64\" height=\"1\"/>";
+	crowded += "</svg>";
+	struct Case {
+		const char *file;
+		// Empty: the file becomes a folder.
+		std::string bytes;
+		const char *problem;
+	};
+	const Case cases[] = {{"icon_app.svg", "", "art/icon_app.svg: is a folder, not a file (the window's icon)"},
+		{"panel.svg", "", "art/panel.svg: is a folder, not a file"},
+		{"panel.svg", longPath, "art/panel.svg: is larger than 65536 bytes"},
+		{"coin.svg", crowded, "art/coin.svg: has 201 elements, more than the 128 art may have"}};
+	for(const Case &c : cases)
+	{
+		SCOPED_TRACE(c.problem);
+		std::filesystem::path content = dir / "content";
+		std::filesystem::remove_all(content);
+		std::filesystem::copy(std::filesystem::path(MARCH_SOURCE_DIR) / "content", content,
+			std::filesystem::copy_options::recursive);
+		std::filesystem::path art = content / "art" / c.file;
+		std::filesystem::remove(art);
+		if(c.bytes.empty())
+			std::filesystem::create_directories(art);
+		else
+			std::ofstream(art, std::ios::binary) << c.bytes;
+		ProgramRun run = Program("--validate --content " + content.string(), 120);
+		EXPECT_EQ(run.exitCode, 1) << run.output;
+		EXPECT_NE(run.output.find(c.problem), std::string::npos) << run.output;
+	}
+}
+
+// SIGTERM or Ctrl-C in the middle of a bot run: the run ends at once, the
+// way a finished one does (summary, dump, profile), with the signal's exit
+// code. Before, the signal's default ended the program where it stood.
+TEST_F(ProgramTest, AQuitSignalEndsAHeadlessBotRunWithItsSummaryAndDump)
+{
+	for(int signal : {SIGTERM, SIGINT})
+	{
+		SCOPED_TRACE(signal);
+		const std::filesystem::path profile = dir / ("profile" + std::to_string(signal) + ".db");
+		const std::filesystem::path dump = dir / "dump.json";
+		launch::Ended run = launch::Run(MARCH_PROGRAM,
+			{"--headless", "--autoplay", "500", "--seed", "7", "--log-level", "warn", "--profile", profile.string(),
+				"--dump", dump.string()},
+			{}, [signal](pid_t child, double, const std::string &output) {
+				if(output.find("match 2:") == std::string::npos)
+					return false;
+				::kill(child, signal);
+				return true;
+			}, std::chrono::seconds(240));
+		ASSERT_FALSE(run.timedOut) << run.output;
+		EXPECT_EQ(run.exitCode, 128 + signal) << run.output;
+		// The run stops in the frame the signal comes in: no third match. The
+		// dump of the whole scene takes its time in a debug build.
+		EXPECT_LT(run.afterAction, 10.) << run.output;
+		EXPECT_EQ(run.output.find("match 3:"), std::string::npos) << run.output;
+		EXPECT_NE(run.output.find("summary: "), std::string::npos) << run.output;
+		EXPECT_NO_THROW(ReadDump(dump)) << "the dump is whole";
+		engine::SqliteStore store(profile);
+		EXPECT_GE(store.GetInt("AllLevels", -1), 2) << "the first win is stored (the second pays when its panel is answered)";
+	}
+}
+
+// A match no side can end: on the first level no opponent comes for the
+// player, and a player without start units or production never has the two
+// soldiers an attack takes. The bot spun in such a match until its budget
+// ran out (a 5,000-match run could spin for days); it leaves it as a
+// stalemate once no area has changed hands for five game minutes, pays and
+// counts nothing for it, and plays on.
+TEST_F(ProgramTest, AMatchNoSideCanEndIsLeftAsAStalemateAndTheRunGoesOn)
+{
+	std::filesystem::path profile = dir / "profile.db";
+	{
+		engine::SqliteStore store(profile);
+		store.SetInt("SUCount", 0);
+		store.SetFloat("PSTime", .01f);
+		store.SetInt("TotalCoin", 0);
+	}
+	ProgramRun run = Program("--headless --autoplay 2 --seed 3 --log-level warn --profile " + profile.string(), 300);
+	ASSERT_EQ(run.exitCode, 0) << run.output;
+	for(const char *line : {"match 1: level 1 map 0 level-in-map 0 stalemate in 30", "match 2: level 1 map 0 level-in-map 0 stalemate in 30",
+			"summary: 2 matches, 0 won, 0 lost, 2 stalemates, "})
+		EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+	engine::SqliteStore store(profile);
+	EXPECT_EQ(store.GetInt("AllLevels", 1), 1) << "a stalemate is no win";
+	EXPECT_EQ(store.GetInt("TotalCoin", -1), 0) << "nor a loss, which pays";
 }

@@ -16,7 +16,8 @@ import subprocess
 PREFS_TABLE = ("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL"
                " CHECK (kind IN ('int','float','string')), value NOT NULL)")
 
-MATCH_LINE = re.compile(r"^match (\d+): level (\d+) map (\d+) level-in-map (\d+) (won|lost) in (\d+) s$")
+# A stalemate (docs/cli.md) is a match the bot gave up on: unfinished here.
+MATCH_LINE = re.compile(r"^match (\d+): level (\d+) map (\d+) level-in-map (\d+) (won|lost|stalemate) in (\d+) s$")
 # With --bot-rescue: match N was lost once and the bot took the rescue; the
 # match line that follows gives the result after it.
 RESCUE_LINE = re.compile(r"^rescue (\d+): level (\d+) lost in (\d+) s, rescue taken$")
@@ -191,7 +192,7 @@ def parse_matches(text):
         found = MATCH_LINE.match(line.strip())
         if found:
             matches.append(Match(int(found.group(2)), found.group(5) == "won", int(found.group(6)),
-                                 rescued_at=rescues.get(int(found.group(1)))))
+                                 finished=found.group(5) != "stalemate", rescued_at=rescues.get(int(found.group(1)))))
             continue
         found = RESCUE_LINE.match(line.strip())
         if found:

@@ -1,6 +1,7 @@
 #include "engine/backends/sdl/SdlAudioDevice.h"
 
 #include "engine/backends/sdl/SdlSubsystem.h"
+#include "engine/content/ArtFile.h"
 #include "engine/core/FolderName.h"
 #include "engine/core/Log.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 #include <utility>
 
@@ -23,6 +25,33 @@ constexpr int ChunkSamples = 1024;
 int MixerLevel(float volume, bool muted)
 {
 	return muted ? 0 : static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
+
+// The shipped music is 0.9 MB; a few minutes of it at the mixer's rate fit.
+constexpr std::size_t MostSoundBytes = 16u << 20;
+
+// Why a RIFF WAV's chunks run past its bytes; empty when they do not (or it
+// is not a RIFF file, which the mixer judges). A 3 kB file whose data chunk
+// claimed 4 GB had SDL allocate the 4 GB before reading a byte.
+std::string WavChunksProblem(const std::string &bytes)
+{
+	if(bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+		return {};
+	auto word = [&](std::size_t at) {
+		return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]))
+			| static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8
+			| static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16
+			| static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+	};
+	for(std::size_t at = 12; at + 8 <= bytes.size();)
+	{
+		const std::uint32_t length = word(at + 4);
+		if(length > bytes.size() - at - 8)
+			return "its \"" + bytes.substr(at, 4) + "\" chunk claims " + std::to_string(length) + " bytes, but "
+				+ std::to_string(bytes.size() - at - 8) + " follow";
+		at += 8 + static_cast<std::size_t>(length) + (length & 1u);
+	}
+	return {};
 }
 
 bool IsFile(const std::filesystem::path &path)
@@ -207,9 +236,11 @@ Mix_Chunk *SdlAudioDevice::Effect(const std::string &clip)
 	if(found != effects.end())
 		return found->second;
 	Mix_Chunk *chunk = nullptr;
-	if(std::string path = FileOf(clip); !path.empty())
+	std::string bytes;
+	if(std::string path = FileOf(clip); !path.empty() && ReadClip(clip, path, bytes))
 	{
-		chunk = Mix_LoadWAV(path.c_str());
+		// Decoded whole: the bytes may go once it is made.
+		chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
 		if(!chunk)
 			Log().warn("audio: the clip \"{}\" ({}) cannot be read: {}", clip, path, Mix_GetError());
 	}
@@ -223,11 +254,16 @@ Mix_Music *SdlAudioDevice::Music(const std::string &clip)
 	if(found != music.end())
 		return found->second;
 	Mix_Music *track = nullptr;
-	if(std::string path = FileOf(clip); !path.empty())
+	std::string bytes;
+	if(std::string path = FileOf(clip); !path.empty() && ReadClip(clip, path, bytes))
 	{
-		track = Mix_LoadMUS(path.c_str());
+		std::string &kept = musicBytes[clip] = std::move(bytes);
+		track = Mix_LoadMUS_RW(SDL_RWFromConstMem(kept.data(), static_cast<int>(kept.size())), 1);
 		if(!track)
+		{
 			Log().warn("audio: the music \"{}\" ({}) cannot be read: {}", clip, path, Mix_GetError());
+			musicBytes.erase(clip);
+		}
 	}
 	music.emplace(clip, track);
 	return track;
@@ -249,6 +285,18 @@ std::string SdlAudioDevice::FileOf(const std::string &clip)
 	Log().warn("audio: no file for the clip \"{}\" ({}.wav or .ogg in {}); it stays silent", clip, clip,
 		folder.string());
 	return {};
+}
+
+bool SdlAudioDevice::ReadClip(const std::string &clip, const std::string &path, std::string &bytes)
+{
+	std::string problem = ReadSmallFile(path, MostSoundBytes, bytes);
+	if(problem.empty())
+		problem = WavChunksProblem(bytes);
+	if(problem.empty())
+		return true;
+	Log().error("audio: the clip \"{}\": {} {}; it stays silent", clip, path, problem);
+	bytes.clear();
+	return false;
 }
 
 int SdlAudioDevice::ChannelFor(AudioSourceId source)

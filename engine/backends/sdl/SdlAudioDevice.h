@@ -71,6 +71,9 @@ private:
 	_Mix_Music *Music(const std::string &clip);
 	/// The file of a clip, or empty (logged once) when there is none.
 	std::string FileOf(const std::string &clip);
+	/// The clip's file, read within MostSoundBytes and with its WAV chunks
+	/// inside its bytes; false (logged) when it may not be played.
+	bool ReadClip(const std::string &clip, const std::string &path, std::string &bytes);
 	int ChannelFor(AudioSourceId source);
 	void Apply(const Source &source) const;
 
@@ -80,6 +83,8 @@ private:
 	// Null for clips that failed to load, so they are tried once.
 	std::map<std::string, Mix_Chunk *> effects;
 	std::map<std::string, _Mix_Music *> music;
+	// A music track streams from its file's bytes for as long as it lives.
+	std::map<std::string, std::string> musicBytes;
 	std::map<AudioSourceId, Source> sources;
 	// Which source each channel was last given to.
 	std::vector<AudioSourceId> channelOwners;

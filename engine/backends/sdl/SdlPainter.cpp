@@ -580,9 +580,22 @@ void SdlPainter::SaveScreenshot(const std::filesystem::path &path) const
 	SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32,
 		width * static_cast<int>(sizeof(Rgba8)), SDL_PIXELFORMAT_RGBA32);
 	Require(surface != nullptr, "screenshot " + path.string() + ": " + SDL_GetError());
-	int saved = IMG_SavePNG(surface, path.string().c_str());
+	// Through a temporary file, so a program ended mid-write (a quit
+	// signal's last resort) leaves no half a picture under the name; a
+	// name that is not a file (/dev/stdout) is written straight.
+	std::error_code error;
+	const std::filesystem::file_status status = std::filesystem::status(path, error);
+	const bool direct = std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+	std::filesystem::path temporary = path;
+	if(!direct)
+		temporary += ".new";
+	int saved = IMG_SavePNG(surface, temporary.string().c_str());
 	SDL_FreeSurface(surface);
 	Require(saved == 0, "screenshot " + path.string() + ": cannot write the PNG (" + IMG_GetError() + ")");
+	error.clear();
+	if(!direct)
+		std::filesystem::rename(temporary, path, error);
+	Require(!error, "screenshot " + path.string() + ": cannot write the PNG (" + error.message() + ")");
 }
 
 std::vector<Rgba8> SdlPainter::ReadPixels(int &width, int &height) const

@@ -1,6 +1,7 @@
 #include "engine/backends/sdl/SdlSprites.h"
 #include "engine/backends/sdl/SdlClock.h"
 
+#include "engine/content/ArtFile.h"
 #include "engine/core/FolderName.h"
 #include "engine/core/Log.h"
 
@@ -12,8 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 namespace engine {
@@ -91,15 +90,6 @@ float Bucket(float scale, Vec2 artSize)
 	float side = std::max(artSize.x, artSize.y);
 	float clamped = std::clamp(scale, SmallestSide / side, LargestSide / side);
 	return std::exp2(std::ceil(std::log2(clamped)));
-}
-
-bool ReadFile(const std::filesystem::path &path, std::string &bytes)
-{
-	std::ifstream in(path, std::ios::binary);
-	if(!in)
-		return false;
-	bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-	return !in.bad();
 }
 
 // Vector art at its own size when width and height are 0, else sized by
@@ -541,15 +531,29 @@ SdlSprites::Entry &SdlSprites::Load(const std::string &id)
 		return entry;
 	}
 
+	// Read within the art's limits, as the content validator reads it: a
+	// folder or a pipe in the file's place, or art that would take minutes
+	// to rasterise, is a content error named here, not a crash or a hang.
 	std::filesystem::path svg = folder / (id + ".svg");
 	std::filesystem::path png = folder / (id + ".png");
-	if(ReadFile(svg, entry.bytes))
-		entry.vector = true;
-	else if(!ReadFile(png, entry.bytes))
+	std::filesystem::path *read = &svg;
+	std::string problem = ReadArtFile(svg, entry.bytes);
+	if(problem == MissingFile)
+	{
+		read = &png;
+		problem = ReadArtFile(png, entry.bytes);
+	}
+	if(problem == MissingFile)
 	{
 		Log().warn("sprite \"{}\": no art at {} or {}; drawn as a plain quad", id, svg.string(), png.string());
 		return entry;
 	}
+	if(!problem.empty())
+	{
+		Log().error("sprite \"{}\": {} {}; drawn as a plain quad", id, read->string(), problem);
+		return entry;
+	}
+	entry.vector = read == &svg;
 
 	// The art's own size, for its aspect and for the scale of later
 	// rasterisations: an SVG says it, which saves rasterising it whole

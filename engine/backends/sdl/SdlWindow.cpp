@@ -3,6 +3,7 @@
 #include "engine/backends/sdl/SdlClock.h"
 #include "engine/backends/sdl/SdlPainter.h"
 #include "engine/backends/sdl/SdlSubsystem.h"
+#include "engine/content/ArtFile.h"
 #include "engine/core/Error.h"
 #include "engine/core/Log.h"
 
@@ -20,7 +21,6 @@ constexpr int FallbackRefreshRate = 60;
 constexpr double SlowFrameMs = 50.;
 // Where SDL cannot say what the display offers.
 constexpr SdlWindow::Size FallbackSize{540, 960};
-constexpr SdlWindow::Size SmallestSize{90, 160};
 // The icon's pixels: window managers scale it down for task bars.
 constexpr int IconPixels = 128;
 
@@ -79,7 +79,8 @@ SdlWindow::SdlWindow(const Settings &settings)
 	// taller than the space between the panels put its top off screen.
 	const SDL_Rect area = UsableArea();
 	const int titleBar = TitleBarRoom(area);
-	Size size = fit ? FallbackSize : Size{settings.width, settings.height};
+	Size size = fit ? FallbackSize
+		: Size{std::max(settings.width, SmallestSize.width), std::max(settings.height, SmallestSize.height)};
 	int x = SDL_WINDOWPOS_CENTERED;
 	int y = SDL_WINDOWPOS_CENTERED;
 	// A size that fits keeps SDL's centring.
@@ -95,6 +96,8 @@ SdlWindow::SdlWindow(const Settings &settings)
 	window = SDL_CreateWindow(settings.title.c_str(), x, y, size.width, size.height,
 		SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
 	Require(window != nullptr, std::string("cannot open a window: ") + SDL_GetError());
+	// A window dragged to a sliver was remembered and reopened so.
+	SDL_SetWindowMinimumSize(window, SmallestSize.width, SmallestSize.height);
 	if(!settings.icon.empty())
 		LoadIcon(settings.icon);
 
@@ -232,7 +235,16 @@ bool SdlWindow::Maximized() const
 
 void SdlWindow::LoadIcon(const std::filesystem::path &icon)
 {
-	SDL_RWops *source = SDL_RWFromFile(icon.string().c_str(), "rb");
+	// Read within the art's limits first: SDL_image's SVG loader crashed on
+	// a folder in the icon's place, and would rasterise any file however
+	// long it takes.
+	std::string bytes;
+	if(std::string problem = ReadArtFile(icon, bytes); !problem.empty())
+	{
+		Log().error("window icon {} {}; the window has none", icon.string(), problem);
+		return;
+	}
+	SDL_RWops *source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
 	SDL_Surface *surface = nullptr;
 	if(source)
 		surface = icon.extension() == ".svg" ? IMG_LoadSizedSVG_RW(source, IconPixels, IconPixels) : IMG_Load_RW(source, 0);

@@ -58,7 +58,7 @@ public:
 		std::string title = "Marchlands";
 		/// Window points; the drawable may have more pixels on a high-DPI
 		/// screen. 0 x 0 fits the display (FitPortrait); a size larger than
-		/// the usable area is fitted too.
+		/// the usable area is fitted too, a side below SmallestSize raised.
 		int width = 0;
 		int height = 0;
 		/// The window's icon (an SVG or PNG through SDL_image); none when
@@ -114,6 +114,9 @@ public:
 		int height = 0;
 		bool operator==(const Size &) const = default;
 	};
+	/// The smallest window, in points: SDL keeps a drag from going below
+	/// it, and a smaller size asked for is raised to it.
+	static constexpr Size SmallestSize{90, 160};
 	/// The largest 9:16 window whose frame fits a usable area of that many
 	/// points: titleBar points are left above it for the window manager's
 	/// frame. At least 90 x 160.

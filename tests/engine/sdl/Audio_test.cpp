@@ -126,6 +126,27 @@ TEST_F(SdlAudio, ClipWithoutFileStaysSilentAndIsLoggedOnce)
 	EXPECT_EQ(log.Count("\"missing_theme\""), 1);
 }
 
+// Found by the sound fuzzer: a 3 kB WAV whose data chunk claims 4 GB had
+// SDL allocate the 4 GB before it read a byte. Such a clip is refused, as
+// effect and as music, with one line naming the file; a good one still plays.
+TEST_F(SdlAudio, AClipWhoseChunksRunPastItsFileIsRefusedBeforeTheMixerSeesIt)
+{
+	std::string damaged = sdl_test::ToneWav(.1f);
+	for(std::size_t at = 40; at < 44; ++at)
+		damaged[at] = '\xff';
+	sounds.Write("damaged.wav", damaged);
+	LogCapture log;
+	SdlAudioDevice device(sounds.Path());
+	device.Play(1, "damaged", false, 1.f, false);
+	device.Play(2, "damaged", true, 1.f, false);
+	EXPECT_FALSE(device.IsPlaying(1));
+	EXPECT_FALSE(device.IsPlaying(2));
+	EXPECT_EQ(log.Count((sounds.Path() / "damaged.wav").string() + " its \"data\" chunk claims 4294967295 bytes",
+		spdlog::level::err), 2);
+	device.Play(3, "tone", false, 1.f, false);
+	EXPECT_TRUE(device.IsPlaying(3));
+}
+
 TEST_F(SdlAudio, NoDeviceFallsBackToSilenceWithOneLine)
 {
 	setenv("SDL_AUDIODRIVER", "nonexistent", 1);

@@ -4,6 +4,7 @@
 
 #include "engine/backends/sdl/SdlOffscreen.h"
 #include "engine/backends/sdl/SdlSprites.h"
+#include "engine/content/ArtFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -246,6 +248,59 @@ TEST_F(Drawing, SpriteWithoutArtIsATintedQuadAndIsLoggedOnce)
 	EXPECT_TRUE(Near(At({-2.5f, 5.f}), Bytes(Blue))) << "an empty id is a plain quad too";
 	EXPECT_EQ(log.Count("no_such_art"), 1);
 	EXPECT_EQ(log.Count("sprite"), 1) << "the empty id is not a missing file";
+}
+
+// Art the window cannot use: a folder in the file's place ended the program
+// on an exception from the file stream; art past the limits was rasterised
+// however long it took (400,000 segments: minutes). Each is a plain quad
+// now, named once with its file and why, as the content validator names it.
+TEST_F(Drawing, ArtThatIsNoFileOrCostsTooMuchIsAPlainQuadNamedOnce)
+{
+	std::filesystem::create_directories(content.Path() / "art" / "folder.svg");
+	content.Write("art/crowded.svg", sdl_test::CrowdedSvg(ArtLimits::Elements + 1));
+	content.Write("art/padded.svg", sdl_test::CrowdedSvg(4, ArtLimits::Bytes + 1));
+	content.Write("art/long_path.svg", sdl_test::LongPathSvg(400000));
+	content.Write("art/many_numbers.svg", sdl_test::LongPathSvg(ArtLimits::Numbers / 2 + 1));
+	content.Write("art/within.svg", sdl_test::CrowdedSvg(ArtLimits::Elements - 2, ArtLimits::Bytes - 64));
+	const std::pair<const char *, const char *> cases[] = {{"folder", "is a folder, not a file"},
+		{"crowded", "elements, more than the 128"}, {"padded", "is larger than 65536 bytes"},
+		{"long_path", "is larger than 65536 bytes"}, {"many_numbers", "numbers (path coordinates and sizes), more than"},
+		{"within", nullptr}};
+	for(const auto &[art, why] : cases)
+	{
+		SCOPED_TRACE(art);
+		LogCapture log;
+		World scene;
+		SdlDrawSettings settings;
+		settings.content = content.Path();
+		SdlOffscreen drawn(540, 960, settings);
+		drawn.Attach(scene);
+		GameObject &eye = scene.CreateObject("Main Camera");
+		eye.SetTag("MainCamera");
+		Camera &view = eye.AddComponent<Camera>();
+		view.orthographicSize = 8.f;
+		view.backgroundColor = Background;
+		GameObject &object = scene.CreateObject(art);
+		auto &sprite = object.AddComponent<SpriteRenderer>();
+		sprite.sprite = art;
+		sprite.color = Red;
+		sprite.size = {2.f, 2.f};
+		drawn.Draw(scene);
+		drawn.Draw(scene);
+		// The art fills its top half only; a plain quad fills it all.
+		Vec2 lower = drawn.View().ToOutput(view.WorldToScreen({0.f, -.5f}));
+		Rgba8 pixel = drawn.Pixel(static_cast<int>(lower.x), static_cast<int>(lower.y));
+		if(!why)
+		{
+			EXPECT_TRUE(Near(pixel, Bytes(Background))) << "art within the limits is drawn";
+			EXPECT_EQ(log.Count("sprite"), 0);
+			continue;
+		}
+		EXPECT_TRUE(Near(pixel, Bytes(Red))) << "a plain quad";
+		EXPECT_EQ(log.Count(std::string("art/") + art + ".svg ", spdlog::level::err), 1);
+		EXPECT_EQ(log.Count(why, spdlog::level::err), 1);
+		EXPECT_EQ(log.Count("sprite"), 1);
+	}
 }
 
 TEST_F(Drawing, RotatedSpriteCoversItsTurnedQuadExactly)

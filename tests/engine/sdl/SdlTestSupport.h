@@ -66,6 +66,30 @@ inline std::string SquareSvg(int x, int y, int width, int height)
 		+ std::to_string(height) + "\" fill=\"#ffffff\"/></svg>";
 }
 
+/// Art of the top half of a 64 x 64 square, made of count thin rects and
+/// padded with a comment to at least bytes: cheap to draw whatever its
+/// size, so a test of the art's limits does not have to wait for the cost
+/// the limits are there to prevent.
+inline std::string CrowdedSvg(int count, std::size_t bytes = 0)
+{
+	std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">";
+	for(int i = 0; i < count; ++i)
+		svg += "<rect x=\"0\" y=\"" + std::to_string(i % 32) + "\" width=\"64\" height=\"1\" fill=\"#ffffff\"/>";
+	if(svg.size() < bytes)
+		svg += "<!--" + std::string(bytes - svg.size(), 'x') + "-->";
+	return svg + "</svg>";
+}
+
+/// An SVG of one path of that many segments (400,000 froze the window's
+/// start for minutes).
+inline std::string LongPathSvg(int segments)
+{
+	std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\"><path d=\"M0 0";
+	for(int i = 0; i < segments; ++i)
+		svg += "L" + std::to_string(i * 7 % 64) + " " + std::to_string(i * 13 % 64);
+	return svg + "Z\" fill=\"#ffffff\"/></svg>";
+}
+
 /// A mono 16-bit WAV of a sine tone.
 inline std::string ToneWav(float seconds, int rate = 22050)
 {

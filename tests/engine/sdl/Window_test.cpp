@@ -343,6 +343,27 @@ TEST(SdlWindowFit, WithoutASizeTheWindowFitsTheDisplay)
 	EXPECT_GT(size.height, usable.h * 9 / 10) << "the largest that fits";
 }
 
+// A window dragged to 1 x 1 was remembered and reopened at that size.
+TEST(SdlWindowSmallest, ASliverAskedForOrDraggedToIsRaisedToTheSmallestWindow)
+{
+	if(!HasDisplay())
+		GTEST_SKIP() << "no display; ctest runs this under xvfb-run";
+	SdlWindow::Settings settings;
+	sdl_test::TempFolder content;
+	settings.draw.content = content.Path();
+	settings.width = 1;
+	settings.height = 1;
+	SdlWindow window(settings);
+	EXPECT_EQ(window.CurrentSize(), SdlWindow::SmallestSize);
+	// The one window of the process, as the window manager's drag reaches it.
+	SDL_Window *shown = nullptr;
+	for(Uint32 id = 1; id < 1000 && !shown; ++id)
+		shown = SDL_GetWindowFromID(id);
+	ASSERT_NE(shown, nullptr);
+	SDL_SetWindowSize(shown, 1, 1);
+	EXPECT_EQ(window.CurrentSize(), SdlWindow::SmallestSize);
+}
+
 TEST(SdlWindowWithoutDisplay, OpeningFailsWithAClearMessage)
 {
 	if(HasDisplay())

@@ -2,6 +2,7 @@
 // point, so a fixed fault stays fixed; and that the targets reach the game's
 // own content and receivers, not stand-ins.
 #include "fuzz/FuzzTargets.h"
+#include "fuzz/FuzzWindowTargets.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,9 @@ TEST(FuzzRegressions, Content) { Replay("content", FuzzContent); }
 TEST(FuzzRegressions, IntList) { Replay("intlist", FuzzIntList); }
 TEST(FuzzRegressions, InputScript) { Replay("input_script", FuzzInputScript); }
 TEST(FuzzRegressions, NativeMessages) { Replay("native_messages", FuzzNativeMessages); }
+TEST(FuzzRegressions, Art) { Replay("art", FuzzArt); }
+TEST(FuzzRegressions, Sound) { Replay("sound", FuzzSound); }
+TEST(FuzzRegressions, WindowFile) { Replay("window_file", FuzzWindowFile); }
 
 namespace {
 
@@ -63,4 +67,15 @@ TEST(FuzzTargets, TheMessageTargetReachesTheGamesOwnReceivers)
 		EXPECT_NE(std::find(receivers.begin(), receivers.end(), expected), receivers.end())
 			<< expected.first << "." << expected.second;
 	EXPECT_LT(receivers.size(), 126u) << "a record's lead byte can pick each of them";
+}
+
+TEST(FuzzTargets, TheArtTargetDrawsArtEveryWayTheWindowDoes)
+{
+	// Whole at two scales, and cut to the output when zoomed.
+	std::string svg = Kept("art", "seed-svg-crop");
+	FuzzArtWork work = FuzzArtDrawn(reinterpret_cast<const std::uint8_t *>(svg.data()), svg.size());
+	EXPECT_GE(work.rasterised, 3);
+	EXPECT_GE(work.turnedSheets, 1) << "a crowd of it turned";
+	std::string png = Kept("art", "seed-png");
+	EXPECT_GE(FuzzArtDrawn(reinterpret_cast<const std::uint8_t *>(png.data()), png.size()).rasterised, 1);
 }
