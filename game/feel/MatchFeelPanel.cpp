@@ -1,0 +1,82 @@
+// The win panel's entrance: the jingle, the title dropped in, the stars the
+// match earned popped one after another and the others dimmed, and the
+// coins counted up to the amount the panel offers.
+#include "game/feel/MatchFeel.h"
+
+#include "game/audio/SoundManager.h"
+#include "game/flow/UIManager.h"
+
+#include "engine/core/World.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float TitleFromScale = .3f;
+constexpr float TitleSeconds = .35f;
+constexpr float StarFirstDelay = .25f;
+constexpr float StarGap = .18f;
+constexpr float StarSeconds = .3f;
+constexpr float CoinsDelay = .3f;
+constexpr float CoinsSeconds = .6f;
+constexpr float CoinPopScale = 1.25f;
+constexpr float CoinPopSeconds = .12f;
+
+} // namespace
+
+void MatchFeel::WinPanelOpened()
+{
+	if(SoundManager *sounds = SoundManager::Instante.Get())
+		sounds->WinJinglePlay();
+	engine::Tweens &tweens = GetWorld().GetTweens();
+
+	if(engine::GameObject *title = WinTitle.Get())
+	{
+		const engine::Vec3 rest = title->LocalScale();
+		title->SetLocalScale(rest * TitleFromScale);
+		tweens.Scale(*title, rest, TitleSeconds).SetEase(engine::Ease::OutBack);
+	}
+
+	starsShown = StarsFor(AreasLost, LossDeclared);
+	for(std::size_t i = 0; i < WinStars.size(); ++i)
+	{
+		engine::Image *star = WinStars[i].Get();
+		if(!star)
+			continue;
+		engine::GameObject &object = star->Owner();
+		if(static_cast<int>(i) >= starsShown)
+		{
+			star->color = StarOffColor;
+			continue;
+		}
+		star->color = engine::Color{};
+		const engine::Vec3 rest = object.LocalScale();
+		object.SetLocalScale({0.f, 0.f, rest.z});
+		tweens.Scale(object, rest, StarSeconds)
+			.SetDelay(StarFirstDelay + StarGap * static_cast<float>(i))
+			.SetEase(engine::Ease::OutBack);
+	}
+
+	engine::Text *coins = WinCoins.Get();
+	UIManager *ui = UIManager::Instante.Get();
+	if(!coins || !ui)
+		return;
+	// The label already says what is paid; the count only runs up to it,
+	// and ends on the very text the flow wrote.
+	const std::string paid = coins->text;
+	const float amount = static_cast<float>(ui->LevelEarnCoinAmount);
+	engine::Ref<engine::Text> label = coins;
+	coins->text = "+0";
+	tweens.Value(coins->Owner(), 0.f, amount, CoinsSeconds, [label](float value) {
+		if(engine::Text *shown = label.Get())
+			shown->text = "+" + std::to_string(std::lround(value));
+	}).SetDelay(CoinsDelay).OnComplete([&tweens, label, paid] {
+		engine::Text *shown = label.Get();
+		if(!shown)
+			return;
+		shown->text = paid;
+		engine::GameObject &object = shown->Owner();
+		const engine::Vec3 rest = object.LocalScale();
+		tweens.Scale(object, rest * CoinPopScale, CoinPopSeconds).SetLoops(2, engine::LoopType::Yoyo);
+	});
+}
