@@ -4,6 +4,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/control/Shake.h"
 #include "game/control/UIAnimation.h"
+#include "game/feel/CoinFlight.h"
 #include "game/feel/MatchFeel.h"
 
 void RegisterAudioClasses()
@@ -13,4 +14,5 @@ void RegisterAudioClasses()
 	engine::Register<Shake>();
 	engine::Register<UIAnimation>();
 	engine::Register<MatchFeel>();
+	engine::Register<CoinFlight>();
 }

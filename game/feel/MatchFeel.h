@@ -13,7 +13,8 @@
 // owns no area any more while another still fights gets a banner and a
 // drum; the loss plays its jingle when it is declared; the win panel,
 // when it opens, plays the win jingle, drops its title in, pops the stars
-// the match earned (StarsFor) and counts its coins up.
+// the match earned (StarsFor) and counts its coins up as coins fly into
+// them (CoinFlight).
 //
 // Bursts and halos are a small pool of world sprites made at start and
 // stepped here on scaled time, so an effect costs no allocation and a
@@ -25,6 +26,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Text.h"
+#include "engine/render/UIRect.h"
 
 #include <string>
 #include <vector>
@@ -50,6 +52,8 @@ public:
 	engine::Ref<engine::GameObject> WinTitle;
 	std::vector<engine::Ref<engine::Image>> WinStars;
 	engine::Ref<engine::Text> WinCoins;
+	/// Scene data: the win panel's coin stack, where its flying coins start.
+	engine::Ref<engine::UIRect> WinCoinStack;
 	/// The tint of a star the match did not earn.
 	engine::Color StarOffColor{.29f, .31f, .36f, 1.f};
 	/// Art of the capture burst and the attack halo (white, tinted here).

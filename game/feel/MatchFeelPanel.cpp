@@ -1,9 +1,10 @@
 // The win panel's entrance: the jingle, the title dropped in, the stars the
-// match earned popped one after another and the others dimmed, and the
-// coins counted up to the amount the panel offers.
+// match earned popped one after another and the others dimmed, and coins
+// flying from the stack to the amount offered while it counts up.
 #include "game/feel/MatchFeel.h"
 
 #include "game/audio/SoundManager.h"
+#include "game/feel/CoinFlight.h"
 #include "game/flow/UIManager.h"
 
 #include "engine/core/World.h"
@@ -19,8 +20,7 @@ constexpr float StarGap = .18f;
 constexpr float StarSeconds = .3f;
 constexpr float CoinsDelay = .3f;
 constexpr float CoinsSeconds = .6f;
-constexpr float CoinPopScale = 1.25f;
-constexpr float CoinPopSeconds = .12f;
+constexpr int FlyingCoins = 8;
 
 } // namespace
 
@@ -70,13 +70,15 @@ void MatchFeel::WinPanelOpened()
 	tweens.Value(coins->Owner(), 0.f, amount, CoinsSeconds, [label](float value) {
 		if(engine::Text *shown = label.Get())
 			shown->text = "+" + std::to_string(std::lround(value));
-	}).SetDelay(CoinsDelay).OnComplete([&tweens, label, paid] {
-		engine::Text *shown = label.Get();
-		if(!shown)
-			return;
-		shown->text = paid;
-		engine::GameObject &object = shown->Owner();
-		const engine::Vec3 rest = object.LocalScale();
-		tweens.Scale(object, rest * CoinPopScale, CoinPopSeconds).SetLoops(2, engine::LoopType::Yoyo);
+	}).SetDelay(CoinsDelay).OnComplete([label, paid] {
+		if(engine::Text *shown = label.Get())
+			shown->text = paid;
 	});
+
+	// The coins land on the label, which pops as each arrives.
+	CoinFlight *flight = CoinFlight::Instante.Get();
+	const engine::UIRect *stack = WinCoinStack.Get();
+	const engine::UIRect *target = coins->Owner().TryGet<engine::UIRect>();
+	if(flight && stack && target)
+		flight->Fly(*stack, *target, FlyingCoins, CoinsDelay);
 }
