@@ -9,9 +9,11 @@
 
 namespace {
 
-// Each coin rises in an arc this many canvas units above the straight line
-// and shrinks a little as it arrives.
+// Each coin rises in an arc this many canvas units above the straight line,
+// bulges to one side or the other by up to Spread, and shrinks a little as
+// it arrives.
 constexpr float ArcHeight = 160.f;
+constexpr float Spread = 110.f;
 constexpr float ArriveScale = .7f;
 // The target's pop on each landing.
 constexpr float PopScale = 1.3f;
@@ -88,6 +90,8 @@ void CoinFlight::Fly(const engine::UIRect &from, const engine::UIRect &to, int c
 		coin.from = start;
 		coin.to = end;
 		coin.target = &to.Owner();
+		// Alternate sides, nearer and farther, so a handful fans out.
+		coin.side = (sent % 2 ? 1.f : -1.f) * Spread * (.4f + .3f * static_cast<float>(sent / 2 % 3));
 		coin.flying = true;
 		++sent;
 	}
@@ -122,7 +126,9 @@ void CoinFlight::LateUpdate()
 		// Slow off the mark, fast into the counter.
 		const float along = t * t;
 		engine::Vec2 at = engine::Lerp(coin.from, coin.to, along);
-		at.y += ArcHeight * std::sin(Pi * t);
+		const float bulge = std::sin(Pi * t);
+		at.x += coin.side * bulge;
+		at.y += ArcHeight * bulge;
 		rect->anchoredPosition = at;
 		const float scale = engine::Lerp(1.f, ArriveScale, t);
 		object->SetLocalScale({scale, scale, 1.f});

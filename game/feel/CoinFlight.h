@@ -59,6 +59,8 @@ private:
 		engine::Ref<engine::GameObject> target;
 		engine::Vec2 from;
 		engine::Vec2 to;
+		/// Canvas units the coin bulges sideways at the middle of its flight.
+		float side = 0.f;
 		float age = 0.f;
 		bool flying = false;
 	};
