@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <vector>
 
 namespace shots {
 
@@ -20,6 +21,11 @@ constexpr const char *SendAll = "0.5 click Canvas/MainMenu/BottomPanel/PlayBtn\n
 const std::map<std::string, int> SixtyUnits{{"SUCount", 60}};
 const std::string TakenArea = "Maps/Map00/Level0/Opponent1";
 const std::string Burst = "MatchFeel/Effect0";
+
+std::string PlayButton()
+{
+	return "0.5 click Canvas/MainMenu/BottomPanel/PlayBtn\n";
+}
 
 // The gold of the coin and star art.
 constexpr engine::Color Gold{1.f, 201.f / 255.f, 60.f / 255.f, 1.f};
@@ -129,6 +135,37 @@ TEST_F(ShotTest, TheWinPanelFliesCoinsIntoTheAmountWhileItCountsAndThenRestsWith
 		Tally gold = shot.picture->CountNear({rest.Bounds(star, "Image"), {}, {}}, Gold, Tolerance);
 		EXPECT_GE(gold.Share(), .05) << gold.Describe() << " of " << path << " " << shot.Where();
 	}
+}
+
+TEST_F(ShotTest, ARivalTakenOutWhileAnotherFightsGetsABannerInItsColour)
+{
+	// Level 3 has two rivals. Sixty start units sent at the near one (18
+	// soldiers) take its only area just before 6 s; the banner stays 1.6 s.
+	const std::string script = PlayButton() + "3.5 down world 0.24 3.51\n"
+											  "3.6 move world -3.55 3.12\n"
+											  "3.7 up world -3.55 3.12\n";
+	ASSERT_NO_FATAL_FAILURE(Take({"rival-banner", script, 6.8,
+		{{"SUCount", 60}, {"AllLevels", 3}, {"LevelIndex", 0}, {"MapIndex", 2}}}));
+	const DumpScene &scene = *shot.scene;
+	ASSERT_EQ(FieldsOf(scene, "Maps/Map00/Level2/Opponent1", "SpawnSoldier").at("PlayerIndex").get<int>(), 0)
+		<< shot.Where();
+	ASSERT_EQ(FieldsOf(scene, "Maps/Map00/Level2/Opponent2", "SpawnSoldier").at("PlayerIndex").get<int>(), 2)
+		<< "the other rival still fights " << shot.Where();
+	const int label = scene.Only("Canvas/InGamePanel/RivalBanner/Label");
+	ASSERT_TRUE(scene.Drawn(label, "Text")) << shot.Where();
+	EXPECT_EQ(scene.Fields(label, "Text").at("text").get<std::string>(), "RIVAL DEFEATED!");
+	// The rival's own bar colour (its bar is the second, in side order), on
+	// the banner's dark band.
+	std::vector<int> bars;
+	for(int object : scene.Under("Canvas/InGamePanel/TopBar/TotalSoldierBar"))
+		if(scene.Component(object, "Image"))
+			bars.push_back(object);
+	ASSERT_EQ(bars.size(), 3u) << shot.Where();
+	const engine::Color rival = ColorOf(scene.Fields(bars[1], "Image").at("color"));
+	const engine::Color written = ColorOf(scene.Fields(label, "Text").at("color"));
+	EXPECT_TRUE(SameColour({written.r, written.g, written.b, 1.f}, rival)) << shot.Where();
+	EXPECT_TRUE(LabelDrawn(shot, label));
+	EXPECT_TRUE(ShowsColour(shot, scene.Only("Canvas/InGamePanel/RivalBanner"), "Image", .5, Over::Counted));
 }
 
 } // namespace shots
