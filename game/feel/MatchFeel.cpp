@@ -87,17 +87,31 @@ void MatchFeel::Awake()
 
 void MatchFeel::Start()
 {
-	// Made once, hidden: an effect later only moves, tints and shows one.
-	pool.resize(PoolSize);
-	for(int i = 0; i < PoolSize; ++i)
+	// Hidden sprites made once: an effect later only moves, tints and shows
+	// one. The scene authors them as children, so they load with it; any
+	// missing are made here.
+	const auto size = static_cast<std::size_t>(PoolSize);
+	auto add = [this](engine::GameObject &object, engine::SpriteRenderer &art) {
+		Effect effect;
+		effect.object = &object;
+		effect.art = &art;
+		pool.push_back(effect);
+	};
+	pool.reserve(size);
+	for(const auto &child : Owner().Children())
+		if(auto *art = child->TryGet<engine::SpriteRenderer>(); art && pool.size() < size)
+			add(*child, *art);
+	while(pool.size() < size)
 	{
-		engine::GameObject &object = GetWorld().CreateObject("Effect" + std::to_string(i), &Owner());
-		auto &art = object.AddComponent<engine::SpriteRenderer>();
+		engine::GameObject &object = GetWorld().CreateObject("Effect" + std::to_string(pool.size()), &Owner());
+		add(object, object.AddComponent<engine::SpriteRenderer>());
+	}
+	for(Effect &effect : pool)
+	{
+		engine::SpriteRenderer &art = *effect.art;
 		art.size = {EffectSize, EffectSize};
 		art.sortingOrder = EffectSortingOrder;
-		object.SetActive(false);
-		pool[i].object = &object;
-		pool[i].art = &art;
+		(*effect.object).SetActive(false);
 	}
 	if(engine::GameObject *banner = Banner.Get())
 		banner->SetActive(false);
