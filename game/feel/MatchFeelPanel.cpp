@@ -68,8 +68,13 @@ void MatchFeel::WinPanelOpened()
 	engine::Ref<engine::Text> label = coins;
 	coins->text = "+0";
 	tweens.Value(coins->Owner(), 0.f, amount, CoinsSeconds, [label](float value) {
-		if(engine::Text *shown = label.Get())
-			shown->text = "+" + std::to_string(std::lround(value));
+		engine::Text *shown = label.Get();
+		if(!shown)
+			return;
+		// Appended rather than "+" + number: GCC 12 at -O3 warns of an
+		// overlap that is not there in the concatenation.
+		shown->text.assign(1, '+');
+		shown->text += std::to_string(std::lround(value));
 	}).SetDelay(CoinsDelay).OnComplete([label, paid] {
 		if(engine::Text *shown = label.Get())
 			shown->text = paid;
