@@ -4,6 +4,8 @@
 #include "game/audio/SoundManager.h"
 #include "game/control/Shake.h"
 #include "game/control/UIAnimation.h"
+#include "game/feel/CoinFlight.h"
+#include "game/feel/MatchFeel.h"
 
 void RegisterAudioClasses()
 {
@@ -11,4 +13,6 @@ void RegisterAudioClasses()
 	engine::Register<MySoundManager>();
 	engine::Register<Shake>();
 	engine::Register<UIAnimation>();
+	engine::Register<MatchFeel>();
+	engine::Register<CoinFlight>();
 }

@@ -45,6 +45,13 @@ engine::Vibration &Motor(const engine::World &world)
 	return *motor;
 }
 
+// An optional source: absent is silent.
+void PlayIfSet(const engine::Ref<engine::AudioSource> &source)
+{
+	if(engine::AudioSource *found = source.Get())
+		found->Play();
+}
+
 bool MatchFinished()
 {
 	UIManager *ui = UIManager::Instante.Get();
@@ -66,6 +73,12 @@ void SoundManager::Describe(engine::ClassBuilder<SoundManager> &b)
 		.Field("FindSoldier", &SoundManager::FindSoldier)
 		.Field("WarStart", &SoundManager::WarStart)
 		.Field("Go", &SoundManager::Go)
+		.Field("CaptureSound", &SoundManager::CaptureSound)
+		.Field("AreaLostSound", &SoundManager::AreaLostSound)
+		.Field("AlarmSound", &SoundManager::AlarmSound)
+		.Field("EliminatedSound", &SoundManager::EliminatedSound)
+		.Field("WinJingle", &SoundManager::WinJingle)
+		.Field("LoseJingle", &SoundManager::LoseJingle)
 		.Field("MusicBtnImg", &SoundManager::MusicBtnImg)
 		.Field("SoundBtnImg", &SoundManager::SoundBtnImg)
 		.Field("VibrateBtnImg", &SoundManager::VibrateBtnImg)
@@ -76,6 +89,12 @@ void SoundManager::Describe(engine::ClassBuilder<SoundManager> &b)
 		.Method("StartWarPlay", &SoundManager::StartWarPlay)
 		.Method("MoveSoldierPlay", &SoundManager::MoveSoldierPlay)
 		.Method("DamageSoundPlay", &SoundManager::DamageSoundPlay)
+		.Method("CaptureSoundPlay", &SoundManager::CaptureSoundPlay)
+		.Method("AreaLostSoundPlay", &SoundManager::AreaLostSoundPlay)
+		.Method("AlarmSoundPlay", &SoundManager::AlarmSoundPlay)
+		.Method("EliminatedSoundPlay", &SoundManager::EliminatedSoundPlay)
+		.Method("WinJinglePlay", &SoundManager::WinJinglePlay)
+		.Method("LoseJinglePlay", &SoundManager::LoseJinglePlay)
 		.Method("SettingsPanelOpen", &SoundManager::SettingsPanelOpen)
 		.Method("MusicOff", &SoundManager::MusicOff)
 		.Method("SoundOff", &SoundManager::SoundOff)
@@ -120,6 +139,10 @@ void SoundManager::SoundMute(bool _mute)
 		&Source(WarStart, "WarStart")};
 	for(engine::AudioSource *effect : effects)
 		effect->SetMute(_mute);
+	for(const engine::Ref<engine::AudioSource> *optional :
+		{&CaptureSound, &AreaLostSound, &AlarmSound, &EliminatedSound, &WinJingle, &LoseJingle})
+		if(engine::AudioSource *effect = optional->Get())
+			effect->SetMute(_mute);
 }
 
 void SoundManager::ButtonSoundPlay()
@@ -148,6 +171,40 @@ void SoundManager::DamageSoundPlay()
 {
 	if(!MatchFinished())
 		Source(DamageSound, "DamageSound").Play();
+}
+
+void SoundManager::CaptureSoundPlay()
+{
+	if(!MatchFinished())
+		PlayIfSet(CaptureSound);
+}
+
+void SoundManager::AreaLostSoundPlay()
+{
+	if(!MatchFinished())
+		PlayIfSet(AreaLostSound);
+}
+
+void SoundManager::AlarmSoundPlay()
+{
+	if(!MatchFinished())
+		PlayIfSet(AlarmSound);
+}
+
+void SoundManager::EliminatedSoundPlay()
+{
+	if(!MatchFinished())
+		PlayIfSet(EliminatedSound);
+}
+
+void SoundManager::WinJinglePlay()
+{
+	PlayIfSet(WinJingle);
+}
+
+void SoundManager::LoseJinglePlay()
+{
+	PlayIfSet(LoseJingle);
 }
 
 void SoundManager::SettingsPanelOpen(bool _enable)

@@ -5,6 +5,11 @@
 // profile under "Music", "Sound" and "Vibrate" (0 on, 1 off) and are applied
 // when the scene starts. Any other stored value leaves that switch as the
 // scene authored it and makes its button do nothing. One per scene.
+//
+// The match's own feedback (an area taken or lost, an own area under
+// attack, a side out, the win and loss jingles) has six more sources. They
+// belong to the effects group, so the effects switch mutes them with the
+// rest; a scene may leave any of them out, and that one stays silent.
 
 #include "engine/core/Describe.h"
 #include "engine/platform/services/AudioSource.h"
@@ -35,13 +40,20 @@ public:
 	engine::Ref<engine::AudioSource> FindSoldier;
 	engine::Ref<engine::AudioSource> WarStart;
 	engine::Ref<engine::AudioSource> Go;
+	// Optional members of the effects group.
+	engine::Ref<engine::AudioSource> CaptureSound;
+	engine::Ref<engine::AudioSource> AreaLostSound;
+	engine::Ref<engine::AudioSource> AlarmSound;
+	engine::Ref<engine::AudioSource> EliminatedSound;
+	engine::Ref<engine::AudioSource> WinJingle;
+	engine::Ref<engine::AudioSource> LoseJingle;
 	engine::Ref<engine::Image> MusicBtnImg;
 	engine::Ref<engine::Image> SoundBtnImg;
 	engine::Ref<engine::Image> VibrateBtnImg;
 
 	/// Applies the three stored settings to the faces, sources and motor.
 	void FirstValues();
-	/// Mutes or unmutes the five effects; the music is not touched.
+	/// Mutes or unmutes the effects group; the music is not touched.
 	void SoundMute(bool _mute);
 	void ButtonSoundPlay();
 	void GoSoundPlay();
@@ -50,6 +62,14 @@ public:
 	void MoveSoldierPlay();
 	/// Silent once the match is decided.
 	void DamageSoundPlay();
+	// The match's feedback: silent once the match is decided, like a hit.
+	void CaptureSoundPlay();
+	void AreaLostSoundPlay();
+	void AlarmSoundPlay();
+	void EliminatedSoundPlay();
+	// The decision's own jingles.
+	void WinJinglePlay();
+	void LoseJinglePlay();
 	void SettingsPanelOpen(bool _enable);
 	// The three switches: 0 -> off and store 1, 1 -> on and store 0.
 	void MusicOff();

@@ -13,6 +13,7 @@
 #include "game/control/SelectArea.h"
 #include "game/data/GameData.h"
 #include "game/data/Profile.h"
+#include "game/feel/MatchFeel.h"
 #include "game/flow/UIManager.h"
 
 #include <algorithm>
@@ -484,7 +485,10 @@ void SpawnSoldier::EnemyPlayerFunc(engine::GameObject &soldierObject)
 		return;
 	}
 	EnemyPlayer = arrived.soldier;
+	const bool defending = !IsEnemy;
 	ChangeValue();
+	if(defending && !IsEnemy)
+		MatchFeel::AreaAttacked(*this);
 	if(soldierObject.CompareTag("Player"))
 	{
 		SoundManager::Get().DamageSoundPlay();
@@ -505,6 +509,7 @@ void SpawnSoldier::ChangeValue()
 	else if(!IsGameFinish)
 	{
 		IsGameFinish = true;
+		const int from = PlayerIndex;
 		monitor.SliderBarValueDecrease(PlayerIndex);
 		const ::Soldier record = EnemyPlayer;
 		TakeControl(record.soldierLayer, false);
@@ -527,6 +532,7 @@ void SpawnSoldier::ChangeValue()
 		if(!IsEnemy)
 			monitor.IsLastSoldier = false;
 		monitor.SliderBarValueIncrease(PlayerIndex);
+		MatchFeel::AreaTaken(*this, from);
 		EnemyPlayer = ::Soldier();
 		Invoke("IsFinishChange", CaptureGuardTime);
 		// The capturing soldier is spent: the new owner starts from 0.
@@ -589,6 +595,7 @@ void SpawnSoldier::FirstColorChange(const ::Soldier &record)
 	TakeControl(record.soldierLayer, true);
 	monitor.SoldierAreas.emplace_back(*this);
 	GetVeriable();
+	MatchFeel::AreaTaken(*this, -1);
 }
 
 void SpawnSoldier::IsFinishChange()

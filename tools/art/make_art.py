@@ -1016,6 +1016,25 @@ def ui_star():
                       poly([(64, 68), (64, 10), (81, 44)], fill=W, opacity=0.35, stroke="none")], 6)]
 
 
+def ui_burst():
+    """White, for tinting: a ring with eight rays and a soft glow inside."""
+    rays = P()
+    for i in range(8):
+        a = math.radians(i * 45 - 90)
+        c, s_ = math.cos(a), math.sin(a)
+        rays.M(128 + 88 * c, 128 + 88 * s_).L(128 + 122 * c, 128 + 122 * s_)
+    return [circle(128, 128, 70, fill=W, opacity=0.35),
+            circle(128, 128, 70, fill="none", stroke=W, stroke_width=16),
+            circle(128, 128, 70, fill="none", stroke=L1, stroke_width=5),
+            path(rays, fill="none", stroke=W, stroke_width=14, stroke_linecap="round")]
+
+
+def ui_halo():
+    """White, for tinting: one thin ring with a faint inner edge."""
+    return [circle(128, 128, 110, fill="none", stroke=W, stroke_width=14),
+            circle(128, 128, 100, fill="none", stroke=L2, stroke_width=4, opacity=0.6)]
+
+
 def blob(rng, cx, cy, r, count=9):
     """A closed smooth island outline through jittered points around a centre."""
     pts = []
@@ -1138,6 +1157,8 @@ def sprites():
     out += [
         ("finger", 256, 256, ui_finger()),
         ("ring", 256, 256, ui_ring()),
+        ("burst", 256, 256, ui_burst()),
+        ("halo", 256, 256, ui_halo()),
         ("full_marker", 128, 128, ui_full_marker()),
         ("arrow", 128, 128, ui_arrow()),
         ("aircraft", 256, 256, ui_aircraft()),

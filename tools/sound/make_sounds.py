@@ -266,6 +266,80 @@ def make_go():
     return normalise(fade(buf, 0.002, 0.05), EFFECT_PEAK_DB)
 
 
+# --- match feedback and jingles ----------------------------------------------------
+
+def notes_into(buf, voice, notes, gain=0.5):
+    """Mixes (start s, length s, midi notes) of one voice into buf."""
+    for start, dur, chord in notes:
+        for k, nt in enumerate(chord):
+            add(buf, secs(start), voice(midi_hz(nt), secs(dur)), gain if k == 0 else gain * 0.7)
+
+
+def make_capture():
+    # an area taken: a quick rising arpeggio of chimes, G5 C6 E6 G6
+    length = secs(0.45)
+    buf = [0.0] * length
+    for k, nt in enumerate((79, 84, 88, 91)):
+        add(buf, secs(0.05 * k), bell(midi_hz(nt), length - secs(0.05 * k), 0.12 + 0.03 * k), 0.5)
+    return normalise(fade(buf, 0.002, 0.06), EFFECT_PEAK_DB)
+
+
+def make_area_lost():
+    # an own area fallen: two falling horn notes, E4 to C4 minor-ish, and a low thud
+    length = secs(0.55)
+    buf = [0.0] * length
+    notes_into(buf, brass, ((0.0, 0.18, (64, 60)), (0.2, 0.33, (59, 55))), 0.5)
+    add(buf, secs(0.2), sweep_sine(120, 45, secs(0.3), 0.05, 0.1), 0.6)
+    return normalise(fade(buf, 0.002, 0.08), EFFECT_PEAK_DB)
+
+
+def make_alarm():
+    # an own area under attack: two short low horn blips, a warning but no siren
+    length = secs(0.34)
+    buf = [0.0] * length
+    notes_into(buf, brass, ((0.0, 0.12, (57, 63)), (0.16, 0.16, (57, 63))), 0.5)
+    rng = random.Random(53)
+    add(buf, 0, snare(rng, secs(0.08), 0.2), 0.25)
+    return normalise(fade(buf, 0.002, 0.04), EFFECT_PEAK_DB)
+
+
+def make_eliminated():
+    # a side out of the match: a drum roll into one bright stab
+    length = secs(0.8)
+    buf = [0.0] * length
+    rng = random.Random(59)
+    for k in range(6):
+        add(buf, secs(0.04 * k), snare(rng, secs(0.06), 0.3), 0.2 + 0.05 * k)
+    notes_into(buf, brass, ((0.26, 0.5, (72, 79, 84)),), 0.45)
+    add(buf, secs(0.26), kick(secs(0.3)), 0.8)
+    return normalise(fade(buf, 0.002, 0.12), EFFECT_PEAK_DB)
+
+
+def make_victory():
+    # the win: a short march fanfare, C E G then a held C major with a bell on top
+    length = secs(1.9)
+    buf = [0.0] * length
+    notes_into(buf, brass, ((0.0, 0.14, (72,)), (0.16, 0.14, (76,)), (0.32, 0.14, (79,)),
+                            (0.5, 0.2, (76, 72)), (0.72, 1.1, (84, 79, 76, 72))), 0.45)
+    for start in (0.72, 0.9, 1.08):
+        add(buf, secs(start), bell(midi_hz(96), secs(0.6), 0.2), 0.25)
+    rng = random.Random(61)
+    for start in (0.0, 0.16, 0.32, 0.5):
+        add(buf, secs(start), snare(rng, secs(0.1), 0.3), 0.3)
+    add(buf, secs(0.72), sweep_sine(110, 50, secs(0.6), 0.08, 0.2), 0.9)
+    return normalise(fade(buf, 0.002, 0.2), EFFECT_PEAK_DB)
+
+
+def make_defeat():
+    # the loss: a slow falling line, G4 F4 Eb4 to a held low C minor
+    length = secs(1.7)
+    buf = [0.0] * length
+    notes_into(buf, brass, ((0.0, 0.3, (67,)), (0.32, 0.3, (65,)), (0.64, 0.3, (63,)),
+                            (0.96, 0.7, (60, 55, 51))), 0.45)
+    add(buf, secs(0.96), sweep_sine(90, 40, secs(0.6), 0.1, 0.25), 0.8)
+    return normalise(fade(buf, 0.002, 0.25), EFFECT_PEAK_DB)
+
+
 # --- music ----------------------------------------------------------------------
 
 BEAT = 9600               # samples per beat, about 138 beats a minute
@@ -353,6 +427,12 @@ CLIPS = [
     ("find_soldier", make_find_soldier),
     ("war_start", make_war_start),
     ("go", make_go),
+    ("capture", make_capture),
+    ("area_lost", make_area_lost),
+    ("alarm", make_alarm),
+    ("eliminated", make_eliminated),
+    ("victory", make_victory),
+    ("defeat", make_defeat),
     ("music", make_music),
 ]
 

@@ -66,6 +66,10 @@ void ShotTest::TearDown()
 void ShotTest::Take(const ShotPlan &plan)
 {
 	std::filesystem::path profile = dir / "profile.db";
+	// Every run starts from a fresh profile, also a test's second: the first
+	// run's progress and leaving time would show the next a menu instead.
+	for(const char *suffix : {"", "-wal", "-shm"})
+		std::filesystem::remove(profile.string() + suffix);
 	if(!plan.profile.empty())
 	{
 		engine::SqliteStore store(profile);

@@ -53,8 +53,8 @@ protected:
 	void SetUp() override;
 	void TearDown() override;
 
-	/// Runs the program; a failed run or an unreadable result fails the test.
-	/// Call through ASSERT_NO_FATAL_FAILURE.
+	/// Runs the program on a fresh profile; a failed run or an unreadable
+	/// result fails the test. Call through ASSERT_NO_FATAL_FAILURE.
 	void Take(const ShotPlan &plan);
 
 	Shot shot;
