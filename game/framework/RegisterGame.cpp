@@ -11,6 +11,8 @@
 #include "game/data/Palette.h"
 #include "game/data/SoldierCount.h"
 #include "game/flow/RegisterFlow.h"
+#include "game/framework/LanguageText.h"
+#include "game/framework/Localization.h"
 #include "game/framework/SceneSetup.h"
 
 void RegisterGameClasses()
@@ -24,6 +26,8 @@ void RegisterGameClasses()
 	engine::Register<MapColor>();
 	engine::Register<GrayColor>();
 	engine::Register<SceneSetup>();
+	engine::Register<Localization>();
+	engine::Register<LanguageText>();
 	RegisterAudioClasses();
 	RegisterBattleClasses();
 	RegisterFlowClasses();
