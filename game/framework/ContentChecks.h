@@ -9,7 +9,8 @@
 // tuning table's size, the palette, the maps and their levels;
 // ContentChecksTuning.cpp the tuning table's values; ContentChecksAreas.cpp
 // every area, its soldiers, its discovery and its territory;
-// ContentChecksReach.cpp whether an opponent comes for the player.
+// ContentChecksReach.cpp whether an opponent comes for the player;
+// ContentChecksLanguage.cpp the language table and the labels.
 
 #include "game/framework/ContentSources.h"
 
@@ -22,6 +23,7 @@
 #include <vector>
 
 class ColorManager;
+class Localization;
 class GameManager;
 class LevelManager;
 class SoldierCountData;
@@ -74,6 +76,10 @@ private:
 	void Territories(const engine::GameObject &view, const std::vector<const engine::GameObject *> &areas);
 	void Passive(const engine::GameObject &passive, const engine::GameObject &playable);
 
+	// The language table, and each object's label against it.
+	void Languages();
+	void Label(const engine::GameObject &object);
+
 	// Every object, templates included.
 	void Walk(const engine::GameObject &object);
 	void Sprites(const engine::GameObject &object, const std::string &field, const nlohmann::json &value);
@@ -87,6 +93,8 @@ private:
 	const ContentSources &sources;
 	std::vector<std::string> problems;
 	std::set<const engine::GameObject *> checkedSoldiers;
+	/// The scene's language table, once Languages has found it.
+	const Localization *languageTable = nullptr;
 	/// Levels checked so far, in campaign order.
 	int levelNumber = 0;
 	/// Whether art/<id>.svg or sounds/<id>.wav exists, by that name.

@@ -18,14 +18,6 @@ bool Has(const std::vector<std::string> &list, const std::string &item)
 	return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-// Each missing key is worth one line, not one per label per refresh.
-void ReportMissing(const std::string &key, const std::string &language)
-{
-	static std::set<std::string> reported;
-	if(reported.insert(language + "/" + key).second)
-		engine::Log().warn("the language table has no \"{}\" text for \"{}\"; the game's own text is shown", language, key);
-}
-
 } // namespace
 
 namespace engine {
@@ -87,7 +79,10 @@ std::string Localization::Text(const std::string &key, const std::string &fallba
 		return fallback;
 	if(std::optional<std::string> found = table->Find(key))
 		return *found;
-	ReportMissing(key, table->current);
+	// Each missing key is worth one line, not one per label per refresh.
+	if(table->reported.insert(table->current + "/" + key).second)
+		engine::Log().warn("{}: the language table has no \"{}\" text for \"{}\"; the game's own text is shown",
+			table->LogName(), table->current, key);
 	return fallback;
 }
 

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,4 +83,6 @@ protected:
 
 private:
 	std::string current;
+	/// Missing texts already logged, as "language/key".
+	mutable std::set<std::string> reported;
 };
