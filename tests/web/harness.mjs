@@ -68,8 +68,9 @@ export async function launch() {
 
 /// A phone-shaped page of the game, loaded until the menu is drawn. The
 /// page's wall clock can be moved forward with setClockShift (milliseconds),
-/// which also holds across reloads of this page.
-export async function openGame(browser, server, { query = '' } = {}) {
+/// which also holds across reloads of this page. languages, when given, is
+/// what the page's navigator.languages reports, as a browser set to them does.
+export async function openGame(browser, server, { query = '', languages } = {}) {
   const page = await browser.newPage();
   page.consoleLines = [];
   page.on('console', (message) => page.consoleLines.push(message.text()));
@@ -80,6 +81,11 @@ export async function openGame(browser, server, { query = '' } = {}) {
     const realNow = Date.now;
     Date.now = () => realNow() + shift;
   });
+  if (languages)
+    await page.evaluateOnNewDocument((list) => {
+      Object.defineProperty(navigator, 'languages', { get: () => list });
+      Object.defineProperty(navigator, 'language', { get: () => list[0] });
+    }, languages);
   page.started = Date.now();
   await page.goto(server.url + '?test=1' + (query ? '&' + query : ''), { waitUntil: 'load' });
   await waitForGame(page);
