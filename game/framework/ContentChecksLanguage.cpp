@@ -7,7 +7,7 @@
 
 #include "engine/render/Text.h"
 
-#include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace {

@@ -13,6 +13,10 @@
 
 namespace {
 
+// What a stored language of another kind (an int, a real) reads as; no
+// table names a language so.
+const std::string NotAText = "\x01";
+
 bool Has(const std::vector<std::string> &list, const std::string &item)
 {
 	return std::find(list.begin(), list.end(), item) != list.end();
@@ -137,14 +141,16 @@ void Localization::Awake()
 	const auto *store = GetWorld().TryService<engine::KeyValueStore>();
 	std::optional<std::string> stored;
 	if(store && store->HasKey(key))
-		stored = store->GetString(key, std::string());
+		stored = store->GetString(key, NotAText);
 	const auto *device = GetWorld().TryService<engine::DeviceLanguages>();
 	const std::vector<std::string> none;
 	bool storedUnknown = false;
 	current = Choose(languages, defaultLanguage, stored, device ? device->preferred : none, storedUnknown);
-	if(storedUnknown)
-		engine::Log().warn("{}: the stored \"{}\" (\"{}\") is not a language of the table; showing \"{}\"", LogName(), key,
-			*stored, current);
-	else
+	// Read at every scene load: once a session is enough to find it.
+	static std::set<std::string> reported;
+	if(storedUnknown && reported.insert(*stored).second)
+		engine::Log().warn("{}: the stored \"{}\" (\"{}\") is not a language of the table; showing \"{}\" and keeping"
+			" the stored value", LogName(), key, *stored == NotAText ? std::string("not a text") : *stored, current);
+	else if(!storedUnknown)
 		engine::Log().debug("{}: the interface is in \"{}\"", LogName(), current);
 }

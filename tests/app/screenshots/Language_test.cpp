@@ -67,7 +67,7 @@ TEST_P(MenuInLanguage, TheSettingsPanelNamesTheLanguageInItsOwnWords)
 INSTANTIATE_TEST_SUITE_P(Languages, MenuInLanguage,
 	::testing::Values(MenuLanguage{"english", "en_GB", "Level 1", "PLAY", "English"},
 		MenuLanguage{"chinese", "zh_CN", "关卡 1", "开始", "中文"}),
-	[](const ::testing::TestParamInfo<MenuLanguage> &info) { return std::string(info.param.name); });
+	[](const ::testing::TestParamInfo<MenuLanguage> &test) { return std::string(test.param.name); });
 
 // Level 1: play, then send the starting area's garrison to the neutral area
 // beside it; once it is taken the hint shows.
