@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include "engine/backends/sdl/SdlLocales.h"
+
 #include "engine/content/StateDump.h"
 #include "engine/core/Log.h"
 #include "game/framework/RegisterGame.h"
@@ -22,6 +24,7 @@ engine::Harness::Settings Session::HarnessSettings()
 	settings.store = store.get();
 	settings.clock = &clock;
 	settings.audio = &audio;
+	settings.languages = engine::SdlPreferredLanguages();
 	if(options.seedGiven)
 		settings.seed = options.seed;
 	return settings;

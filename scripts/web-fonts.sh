@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Writes the browser build's font: the game's CJK font cut down to the
 # characters its texts use, since the whole font is about 17 MB to download.
-# The texts: every string in content/*.json and content/**/*.json, the
+# The texts: every string in content/*.json and content/**/*.json (the
+# language table content/lang/UILanguageTextConfig.json among them, so every
+# language's texts are drawn, a player's picked one included), the
 # non-ASCII string and character literals of the code (labels it composes,
 # such as the level title, and the glyph the text cache checks for), and
 # printable ASCII for the numbers and Latin text the code formats.

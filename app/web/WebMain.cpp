@@ -5,6 +5,7 @@
 
 #include "engine/backends/headless/Harness.h"
 #include "engine/backends/sdl/SdlAudioDevice.h"
+#include "engine/backends/sdl/SdlLocales.h"
 #include "engine/backends/sdl/SdlWindow.h"
 #include "engine/backends/web/WebPage.h"
 #include "engine/backends/web/WebPublisher.h"
@@ -96,6 +97,7 @@ struct WebGame {
 		settings.clock = &clock;
 		settings.audio = &audio;
 		settings.vibration = &vibration;
+		settings.languages = engine::SdlPreferredLanguages();
 		if(options.seedGiven)
 			settings.seed = options.seed;
 		return settings;

@@ -3,6 +3,7 @@
 #include "game/ads/OpenAD.h"
 #include "game/ads/ServiceButton.h"
 #include "game/flow/Checked.h"
+#include "game/framework/LanguageText.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -37,5 +38,5 @@ void EmailManager::setEmail(std::string value)
 		Owner().SetActive(false);
 		return;
 	}
-	flow::Need(EmailNum, "EmailManager's EmailNum").text = Prefix + value + EmailDomain;
+	LanguageText::Compose(flow::Need(EmailNum, "EmailManager's EmailNum"), Prefix, value + EmailDomain);
 }

@@ -1,6 +1,15 @@
 #include "game/control/UIAnimation.h"
 
 #include "game/audio/SoundManager.h"
+#include "game/battle/Carried.h"
+#include "game/control/LevelManager.h"
+#include "game/control/MyArea.h"
+#include "game/control/SelectArea.h"
+#include "game/data/GameData.h"
+#include "game/data/Profile.h"
+#include "game/flow/UIManager.h"
+
+#include "engine/core/Log.h"
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -43,6 +52,9 @@ void UIAnimation::Describe(engine::ClassBuilder<UIAnimation> &b)
 		.Field("ScreenPos", &UIAnimation::ScreenPos)
 		.Field("_finger", &UIAnimation::_finger)
 		.Field("targetpos", &UIAnimation::targetpos)
+		.Field("LessonLevels", &UIAnimation::LessonLevels)
+		.Field("SweepHint", &UIAnimation::SweepHint)
+		.Field("SweepHintSeconds", &UIAnimation::SweepHintSeconds)
 		.Method("ButtonAnim", &UIAnimation::ButtonAnim)
 		.Method("FingerAnim", &UIAnimation::FingerAnim)
 		.Method("FingerMoveToTarget", &UIAnimation::FingerMoveToTarget)
@@ -69,6 +81,11 @@ void UIAnimation::ButtonAnim(engine::GameObject *Btn)
 
 void UIAnimation::FingerAnim(engine::GameObject *MyPlayer, engine::GameObject *TargetPlayer)
 {
+	if(FingerRetired())
+	{
+		engine::Log().debug("{}: past the lesson levels, no tutorial finger", LogName());
+		return;
+	}
 	engine::Require(MyPlayer != nullptr, "FingerAnim needs the starting area, got none");
 	engine::Require(TargetPlayer != nullptr, "FingerAnim needs the target area, got none");
 	engine::Require(static_cast<bool>(Finger), "UIAnimation has no Finger template");
@@ -137,6 +154,75 @@ void UIAnimation::DestroyFinger()
 	GetWorld().GetTweens().Kill(*finger);
 	GetWorld().Destroy(*finger);
 	_finger = nullptr;
+}
+
+bool UIAnimation::FingerRetired() const
+{
+	const GameData *keys = GameData::Instante.Get();
+	const auto *store = GetWorld().TryService<engine::KeyValueStore>();
+	if(!keys || !store)
+		return false;
+	return StoredAmount(*store, keys->AllLevelsIndex, 1) > LessonLevels;
+}
+
+int UIAnimation::OwnAreas()
+{
+	const LevelManager *level = LevelManager::Instante.Get();
+	if(!level)
+		return 0;
+	int own = 0;
+	for(const auto &child : level->Owner().Children())
+		if(Carried<SelectArea>(*child))
+			++own;
+	return own;
+}
+
+void UIAnimation::HideSweepHint(const char *why)
+{
+	if(engine::GameObject *hint = SweepHint.Get())
+		hint->SetActive(false);
+	sweepHintShown = -1.f;
+	engine::Log().debug("{}: the sweep hint goes: {}", LogName(), why);
+}
+
+void UIAnimation::Update()
+{
+	engine::GameObject *hint = SweepHint.Get();
+	const UIManager *match = UIManager::Instante.Get();
+	if(!hint || !match)
+		return;
+	if(sweepHintShown >= 0.f)
+	{
+		sweepHintShown += GetWorld().GetTime().deltaTime;
+		const MyArea *drag = MyArea::Instante.Get();
+		if(drag && drag->selectArea.size() >= 2)
+			HideSweepHint("the player sweeps");
+		else if(match->IsGameFinish || !match->IsGameStart)
+			HideSweepHint("the match is over");
+		else if(sweepHintShown >= SweepHintSeconds)
+			HideSweepHint("its time is up");
+		return;
+	}
+	if(sweepTaught || !match->IsGameStart || match->IsGameFinish)
+		return;
+	const GameData *keys = GameData::Instante.Get();
+	auto *store = GetWorld().TryService<engine::KeyValueStore>();
+	if(!keys || !store)
+		return;
+	// Read once a scene: the profile changes it only here.
+	if(!sweepRead)
+	{
+		sweepRead = true;
+		sweepTaught = store->GetInt(keys->SweepHint, 0) != 0;
+	}
+	if(sweepTaught || OwnAreas() < 2)
+		return;
+	// Stored as it shows: a quit while it is up has taught it.
+	sweepTaught = true;
+	store->SetInt(keys->SweepHint, 1);
+	hint->SetActive(true);
+	sweepHintShown = 0.f;
+	engine::Log().debug("{}: the sweep hint shows", LogName());
 }
 
 void UIAnimation::Awake()

@@ -47,6 +47,10 @@ public:
 	std::string EnemySpawnTime = "EnemySpawn";
 	std::string RewardAds = "RewardAds";
 	std::string iosRequest = "iosrequest";
+	/// The interface language the player picked ("en", "zh"), a text.
+	std::string Language = "Language";
+	/// 1 once the sweep over several own areas has been taught (an int).
+	std::string SweepHint = "SweepHint";
 
 	/// The instance, or GameError when the scene has none: no key can be
 	/// reached without it.

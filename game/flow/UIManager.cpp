@@ -8,6 +8,7 @@
 #include "game/data/GameData.h"
 #include "game/data/Profile.h"
 #include "game/flow/Checked.h"
+#include "game/framework/LanguageText.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -163,7 +164,7 @@ void UIManager::Start()
 
 	LevelIndex = StoredAmount(store, keys.AllLevelsIndex, 1);
 	GetWorld().Guard(this, "showing the level number", [&] {
-		flow::Need(LevelIndexTMP, "UIManager's LevelIndexTMP").text = "关卡 " + std::to_string(LevelIndex);
+		LanguageText::Compose(flow::Need(LevelIndexTMP, "UIManager's LevelIndexTMP"), "关卡 ", std::to_string(LevelIndex));
 	});
 	store.SetInt(StoredStartFlag, 0);
 

@@ -10,6 +10,7 @@
 #include "game/data/GameData.h"
 #include "game/data/Profile.h"
 #include "game/flow/Checked.h"
+#include "game/framework/LanguageText.h"
 
 #include "engine/core/Error.h"
 #include "engine/core/World.h"
@@ -29,11 +30,6 @@ constexpr engine::Vec2 GiftBarFourLevels{470.f, 77.f};
 constexpr engine::Vec2 GiftBarThreeLevels{370.f, 77.f};
 constexpr engine::Vec2 PlayBesideFourLevels{30.f, -170.38f};
 constexpr engine::Vec2 PlayBesideThreeLevels{-12.5f, -170.38f};
-
-std::string LevelText(int level)
-{
-	return "Lvl " + std::to_string(level);
-}
 
 } // namespace
 
@@ -194,7 +190,8 @@ void UIManager::GetUpdateButtonsValue()
 	{
 		this->*upgrade->level = StoredAmount(store, keys.*upgrade->levelKey, 1);
 		this->*upgrade->price = StoredAmount(store, keys.*upgrade->priceKey, 50);
-		flow::Need(this->*upgrade->levelLabel, "an upgrade's level label").text = LevelText(this->*upgrade->level);
+		LanguageText::Compose(flow::Need(this->*upgrade->levelLabel, "an upgrade's level label"), "Lvl ",
+			std::to_string(this->*upgrade->level));
 		flow::Need(this->*upgrade->priceLabel, "an upgrade's price label").text = std::to_string(this->*upgrade->price);
 		upgrade->readValue(*this, store, keys.*upgrade->valueKey);
 	}

@@ -71,6 +71,7 @@ std::vector<std::string> ContentChecks::Run()
 {
 	Controllers();
 	Campaign();
+	Languages();
 	for(const auto &root : world.Roots())
 		Walk(*root);
 	for(const auto &root : world.Templates())
@@ -232,6 +233,7 @@ void ContentChecks::Walk(const engine::GameObject &object)
 		if(const auto *button = dynamic_cast<const engine::Button *>(component.get()))
 			Bindings(object, *button);
 	}
+	Label(object);
 	for(const auto &child : object.Children())
 		Walk(*child);
 }

@@ -10,8 +10,9 @@
 // ContentChecksTuning.cpp the tuning table's values; ContentChecksAreas.cpp
 // every area, its soldiers, its discovery and its territory;
 // ContentChecksReach.cpp whether an opponent comes for the player;
-// ContentChecksColours.cpp whether the sides of a level can be told apart,
-// ContentChecksArt.cpp the art files themselves.
+// ContentChecksColours.cpp whether the sides of a level can be told apart;
+// ContentChecksArt.cpp the art files themselves; ContentChecksLanguage.cpp
+// the language table and the labels.
 
 #include "game/framework/ContentSources.h"
 
@@ -24,6 +25,7 @@
 #include <vector>
 
 class ColorManager;
+class Localization;
 class GameManager;
 class LevelManager;
 class SoldierCountData;
@@ -82,6 +84,10 @@ private:
 	/// starting area carries a figure of its own on the level.
 	void SideFigure(const engine::GameObject &area, bool opponent, std::set<std::string> &figures);
 
+	// The language table, and each object's label against it.
+	void Languages();
+	void Label(const engine::GameObject &object);
+
 	// Every object, templates included.
 	void Walk(const engine::GameObject &object);
 	void Sprites(const engine::GameObject &object, const std::string &field, const nlohmann::json &value);
@@ -101,6 +107,8 @@ private:
 	/// Pairs of palette entries (-1 the neutral grey) whose colours were
 	/// checked, so that each is reported once.
 	std::set<std::pair<int, int>> coloursReported;
+	/// The scene's language table, once Languages has found it.
+	const Localization *languageTable = nullptr;
 	/// Levels checked so far, in campaign order.
 	int levelNumber = 0;
 	/// Whether art/<id>.svg or sounds/<id>.wav exists, by that name.

@@ -13,6 +13,8 @@
 #include "game/data/SideKeep.h"
 #include "game/data/SoldierCount.h"
 #include "game/flow/RegisterFlow.h"
+#include "game/framework/LanguageText.h"
+#include "game/framework/Localization.h"
 #include "game/framework/SceneSetup.h"
 
 void RegisterGameClasses()
@@ -28,6 +30,8 @@ void RegisterGameClasses()
 	engine::Register<SideKeep>();
 	engine::Register<LineCasing>();
 	engine::Register<SceneSetup>();
+	engine::Register<Localization>();
+	engine::Register<LanguageText>();
 	RegisterAudioClasses();
 	RegisterBattleClasses();
 	RegisterFlowClasses();

@@ -50,7 +50,8 @@ inline const std::map<std::string, Kind> &KnownKeys()
 		{"PlayerColor", Kind::Int}, {"Music", Kind::Int}, {"Sound", Kind::Int}, {"Vibrate", Kind::Int},
 		{"PlayerIconIndexs", Kind::List}, {"SoldierIconIndexs", Kind::List}, {"ColorIconIndexs", Kind::List},
 		{"EnemySoldier", Kind::Int}, {"IsGameStart", Kind::Int}, {"FirsClaimPlayerIcon", Kind::Int},
-		{"FirsClaimSoldierIcon", Kind::Int}, {"BuyingPlayerIcon", Kind::List}, {"BuyingSoldierIcon", Kind::List}};
+		{"FirsClaimSoldierIcon", Kind::Int}, {"BuyingPlayerIcon", Kind::List}, {"BuyingSoldierIcon", Kind::List},
+		{"Language", Kind::Text}, {"SweepHint", Kind::Int}};
 	return keys;
 }
 

@@ -107,6 +107,16 @@ describe('the page', () => {
     });
   });
 
+  test('the menu speaks the browser\'s language', async () => {
+    for (const [languages, level, play] of [[['zh-CN', 'en-US'], '关卡 1', '开始'], [['en-GB'], 'Level 1', 'PLAY'],
+      [['fr-FR', 'de'], 'Level 1', 'PLAY']]) {
+      await withGame(async (page) => {
+        assert.equal(await query(page, 'text', 'Canvas/LevelBadge/LevelIndexTMP'), level, languages.join());
+        assert.equal(await query(page, 'text', 'Canvas/MainMenu/BottomPanel/PlayBtn/Label'), play, languages.join());
+      }, { languages });
+    }
+  });
+
   test('a touch drag sends a wave that takes a neutral area', async () => {
     await withGame(async (page) => {
       await startMatch(page);

@@ -68,8 +68,11 @@ export async function launch() {
 
 /// A phone-shaped page of the game, loaded until the menu is drawn. The
 /// page's wall clock can be moved forward with setClockShift (milliseconds),
-/// which also holds across reloads of this page.
-export async function openGame(browser, server, { query = '', wait = true, before } = {}) {
+/// which also holds across reloads of this page. languages, when given, is
+/// what the page's navigator.languages reports, as a browser set to them does;
+/// before runs in the page before its own scripts; without wait it returns
+/// once the page has loaded, before the game runs.
+export async function openGame(browser, server, { query = '', wait = true, before, languages } = {}) {
   const page = await browser.newPage();
   page.consoleLines = [];
   page.on('console', (message) => page.consoleLines.push(message.text()));
@@ -80,6 +83,11 @@ export async function openGame(browser, server, { query = '', wait = true, befor
     const realNow = Date.now;
     Date.now = () => realNow() + shift;
   });
+  if (languages)
+    await page.evaluateOnNewDocument((list) => {
+      Object.defineProperty(navigator, 'languages', { get: () => list });
+      Object.defineProperty(navigator, 'language', { get: () => list[0] });
+    }, languages);
   if (before)
     await page.evaluateOnNewDocument(before);
   page.started = Date.now();

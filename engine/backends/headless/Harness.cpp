@@ -14,6 +14,7 @@ Harness::Harness() : Harness(Settings{})
 Harness::Harness(const Settings &given)
 	: settings(given), frameTime(given.frameTime), store(given.store ? given.store : &memory)
 {
+	languages = settings.languages;
 	screen.width = settings.screenWidth;
 	screen.height = settings.screenHeight;
 	world = std::make_unique<World>();
@@ -24,6 +25,7 @@ Harness::Harness(const Settings &given)
 	world->SetService<engine::Clock>(settings.clock ? settings.clock : &clock);
 	world->SetService<NativeBridge>(settings.bridge ? settings.bridge : &bridge);
 	world->SetService<NativeMessages>(&messages);
+	world->SetService<DeviceLanguages>(&languages);
 	world->SetService<Screen>(&screen);
 	world->SetService<Physics>(&physics);
 	world->SetService<Input>(&input);

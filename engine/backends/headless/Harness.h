@@ -15,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/services/DeviceLanguages.h"
 #include "engine/platform/services/FakeAudioDevice.h"
 #include "engine/platform/services/FakeClock.h"
 #include "engine/platform/services/FakeVibration.h"
@@ -48,6 +49,8 @@ public:
 		engine::Clock *clock = nullptr;
 		NativeBridge *bridge = nullptr;
 		engine::Vibration *vibration = nullptr;
+		/// The device's languages, most wanted first; none by default.
+		DeviceLanguages languages;
 	};
 
 	Harness();
@@ -67,6 +70,9 @@ public:
 	FakeVibration &Vibration() { return vibration; }
 	FakeClock &Clock() { return clock; }
 	RecordingBridge &Bridge() { return bridge; }
+	/// What the game is told of the device's languages; change it before
+	/// the scene loads.
+	DeviceLanguages &Languages() { return languages; }
 	NativeMessages &Messages() { return messages; }
 	float FrameTime() const { return frameTime; }
 
@@ -123,6 +129,7 @@ private:
 	FakeClock clock;
 	RecordingBridge bridge;
 	NativeMessages messages;
+	DeviceLanguages languages;
 	Screen screen;
 	Physics physics;
 	Input input;

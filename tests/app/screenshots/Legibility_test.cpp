@@ -129,15 +129,27 @@ TEST_P(FingerAtStart, LeavesThePlayersCountInView)
 	EXPECT_LE(ink, 30) << "a match's count keeps its own size " << shot.Where();
 }
 
-// The first level, and a late one with the player's keep in the bottom row.
+// The two lesson levels, the only ones with the finger.
 INSTANTIATE_TEST_SUITE_P(Levels, FingerAtStart,
 	::testing::Values(ShotPlan{"finger", PlayButton, 2.3, {}},
-		ShotPlan{"finger-late", PlayButton, 2.3, {{"AllLevels", 90}, {"LevelIndex", 25}, {"MapIndex", 0}}}),
+		ShotPlan{"finger-second-lesson", PlayButton, 2.3, {{"AllLevels", 2}, {"LevelIndex", 0}, {"MapIndex", 1}}}),
 	[](const ::testing::TestParamInfo<ShotPlan> &param) {
 		std::string name = param.param.name;
 		std::replace(name.begin(), name.end(), '-', '_');
 		return name;
 	});
+
+// A late level, with the player's keep in the bottom row: the player knows
+// the drag by now, and the count stands free.
+TEST_F(ShotTest, NoFingerPastTheLessonLevels)
+{
+	ASSERT_NO_FATAL_FAILURE(Take({"no-finger-late", PlayButton, 2.3, {{"AllLevels", 90}, {"LevelIndex", 25}, {"MapIndex", 0}}}));
+	const DumpScene &scene = *shot.scene;
+	EXPECT_TRUE(DrawnFingers(scene).empty()) << shot.Where();
+	const int label = scene.Only(scene.At(PlayersStart(scene, scene.At(CurrentLevel(scene)).path)).path + "/Label");
+	EXPECT_TRUE(LabelDrawn(shot, label));
+	EXPECT_GE(InkHeight(shot, label), LegibleInk) << shot.Where();
+}
 
 TEST_F(ShotTest, NoFingerFloatsOverTheZoomBackToTheMenu)
 {
@@ -273,12 +285,13 @@ TEST_F(ShotTest, SettingsPanelIsFullWithoutThePublishersControls)
 		}
 	}
 
-	// The body under the header holds the switch rows with no wide empty band.
+	// The body under the header holds the switch rows and the language row
+	// with no wide empty band.
 	const engine::Rect panel = scene.Bounds(scene.Only("Canvas/SettingPanel/Panel"), "Image");
 	const float top = panel.min.y + .2f * panel.Height();
 	const float bottom = panel.max.y - .06f * panel.Height();
 	std::vector<std::pair<float, float>> rows;
-	for(const char *row : {"MusicBtnRow", "SoundBtnRow", "VibrateBtnRow"})
+	for(const char *row : {"MusicBtnRow", "SoundBtnRow", "VibrateBtnRow", "LanguageBtnRow"})
 		for(int object : scene.Under(std::string("Canvas/SettingPanel/Panel/") + row))
 			for(const char *type : {"Image", "Text"})
 				if(scene.Drawn(object, type))

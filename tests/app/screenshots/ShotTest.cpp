@@ -86,7 +86,7 @@ void ShotTest::Take(const ShotPlan &plan)
 	std::filesystem::remove(shot.png);
 
 	// No sound card behind Xvfb; the dummy driver keeps ALSA quiet.
-	std::string command = "SDL_AUDIODRIVER=dummy " + Quoted(MARCH_XVFB_RUN) + " -a -s '-screen 0 1280x1024x24' "
+	std::string command = "SDL_AUDIODRIVER=dummy LANGUAGE=" + Quoted(language) + " " + Quoted(MARCH_XVFB_RUN) + " -a -s '-screen 0 1280x1024x24' "
 		+ Quoted(MARCH_PROGRAM) + " --content " + Quoted(MARCH_CONTENT) + " --seed 7 --log-level warn"
 		+ " --seconds " + std::to_string(plan.seconds) + " --screenshot " + Quoted(shot.png.string()) + " --dump "
 		+ Quoted(dump.string()) + " --profile " + Quoted(profile.string());

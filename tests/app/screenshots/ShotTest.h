@@ -63,6 +63,9 @@ protected:
 	std::string windowFileBefore;
 	/// More command-line options for the run, as the shell reads them.
 	std::string arguments;
+	/// The device's language as SDL reads it (LANGUAGE): the shots are in
+	/// English whatever the machine's locale, unless a test asks otherwise.
+	std::string language = "en_US";
 
 private:
 	std::filesystem::path dir;

@@ -65,6 +65,24 @@ void PrintTo(const Breakage &breakage, std::ostream *out)
 }
 
 const Breakage Breakages[] = {
+	{"TextMissingInOneLanguage",
+		[](const fs::path &content) {
+			ReplaceText(content / "lang/UILanguageTextConfig.json", R"("Play": {"en": "PLAY", "zh": "开始"})",
+				R"("Play": {"en": "PLAY"})");
+		},
+		"lang/UILanguageTextConfig.json: UILanguageTextConfig: Localization.texts: \"Play\" has no \"zh\" text"},
+	{"LabelWithoutLanguageText",
+		[](const fs::path &content) {
+			ReplaceText(content / "scene.json", R"(, {"type": "LanguageText", "Key": "Play"})", "");
+		},
+		"scene.json: Canvas/MainMenu/BottomPanel/PlayBtn/Label: Text \"PLAY\" is read by the player but has no"
+		" LanguageText"},
+	{"LabelKeyTheTableLacks",
+		[](const fs::path &content) {
+			ReplaceText(content / "scene.json", R"("Key": "Play"})", R"("Key": "Plya"})");
+		},
+		"scene.json: Canvas/MainMenu/BottomPanel/PlayBtn/Label: LanguageText looks up \"Plya\", which the language"
+		" table has no line for"},
 	{"MissingAreaChild",
 		[](const fs::path &content) {
 			nlohmann::json prefab = Read(content / "prefabs/neutral_area.json");

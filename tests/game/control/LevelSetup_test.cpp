@@ -179,10 +179,10 @@ TEST(LevelSetup, MatchStartRegistersTheSidesInPlayersOrder)
 	EXPECT_EQ((*player->Map).FirstColor, fixture::PaletteEntry(1).LightColor) << "repainted as the player's";
 }
 
-TEST(LevelSetup, EveryMatchStartShowsTheFingerFromTheStartingArea)
+TEST(LevelSetup, ALessonLevelsMatchStartShowsTheFingerFromTheStartingAreaAndLaterOnesNone)
 {
 	BattleScene scene;
-	for(int level : {1, 7})
+	for(int level : {1, 2, 3, 7, 100})
 	{
 		// A new scene for each level, as the game reloads between them.
 		scene.harness.Store().SetInt("AllLevels", level);
@@ -197,6 +197,13 @@ TEST(LevelSetup, EveryMatchStartShowsTheFingerFromTheStartingArea)
 		scene.Settle();
 		scene.StartMatch();
 		const UIAnimation &animation = *scene.animation;
+		ASSERT_EQ(animation.LessonLevels, 2);
+		if(level > animation.LessonLevels)
+		{
+			EXPECT_EQ(animation._finger.Get(), nullptr) << "level " << level;
+			EXPECT_EQ(scene.animation->FingerParent->ChildCount(), 0u) << "level " << level;
+			continue;
+		}
 		ASSERT_NE(animation._finger.Get(), nullptr) << "level " << level;
 		const engine::Camera &camera = *scene.camera;
 		EXPECT_EQ(animation.ScreenPos, engine::Vec3(camera.WorldToScreen(engine::Harness::Pos(player->Owner()))));

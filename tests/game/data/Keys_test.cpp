@@ -45,6 +45,8 @@ const KeyCase Keys[] = {
 	{&GameData::EnemySpawnTime, "EnemySpawn"},
 	{&GameData::RewardAds, "RewardAds"},
 	{&GameData::iosRequest, "iosrequest"},
+	{&GameData::Language, "Language"},
+	{&GameData::SweepHint, "SweepHint"},
 };
 
 } // namespace
@@ -54,5 +56,5 @@ TEST(ProfileKeys, EveryFieldHoldsItsStoredText)
 	const GameData keys;
 	for(const KeyCase &key : Keys)
 		EXPECT_EQ(keys.*key.field, key.text);
-	EXPECT_EQ(std::size(Keys), 29u);
+	EXPECT_EQ(std::size(Keys), 31u);
 }
