@@ -78,16 +78,13 @@ TEST_F(ShotTest, ACaptureFlashesInThePlayersColourAndTheFlashIsGoneHalfASecondLa
 	// Three of the eight rays point up: about a seventh of the ring's upper
 	// half at this moment, none of it once the burst is over.
 	EXPECT_GE(lit.Share(), .08) << lit.Describe() << " of the upper rays in the player's colour " << shot.Where();
-	const std::string flashWhere = shot.Where();
 
 	ASSERT_NO_FATAL_FAILURE(Take({"capture-after", SendAll, 9.1, SixtyUnits}));
 	const DumpScene &after = *shot.scene;
+	// By now the taken land wears the player's own shades, which lie within
+	// the tolerance of the burst's colour: the renderer, not the pixels,
+	// says the burst is over.
 	EXPECT_FALSE(after.Drawn(after.Only(Burst), "SpriteRenderer")) << "the burst is over " << shot.Where();
-	const Tally calm = shot.picture->CountNear(UpperRays(after, centre, halfSize), player.icon, Tolerance);
-	std::cout << "upper rays in the player's colour: " << lit.Describe() << " during, " << calm.Describe()
-			  << " after\n";
-	EXPECT_LT(calm.near * 4, lit.near) << calm.Describe() << " after, " << lit.Describe() << " during "
-									   << flashWhere << " " << shot.Where();
 }
 
 TEST_F(ShotTest, TheWinPanelFliesCoinsIntoTheAmountWhileItCountsAndThenRestsWithTheStarsEarned)
