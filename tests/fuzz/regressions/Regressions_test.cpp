@@ -37,6 +37,7 @@ TEST(FuzzRegressions, Content) { Replay("content", FuzzContent); }
 TEST(FuzzRegressions, IntList) { Replay("intlist", FuzzIntList); }
 TEST(FuzzRegressions, InputScript) { Replay("input_script", FuzzInputScript); }
 TEST(FuzzRegressions, NativeMessages) { Replay("native_messages", FuzzNativeMessages); }
+TEST(FuzzRegressions, OfflineTime) { Replay("offline_time", FuzzOfflineTime); }
 
 namespace {
 
