@@ -333,7 +333,39 @@ TEST_P(Shading, TheTerritoryBlendsByTheGarrisonsShareOfTheCap)
 
 INSTANTIATE_TEST_SUITE_P(Shares, Shading,
 	::testing::Values(ShadeCase{5, 10, .5f}, ShadeCase{3, 4, .75f}, ShadeCase{1, 50, .02f}, ShadeCase{0, 50, 0.f},
-		ShadeCase{60, 50, 1.f}));
+		ShadeCase{60, 50, 1.f}, ShadeCase{0, 0, 0.f}, ShadeCase{2, 0, 1.f}));
+
+// Once the match is decided the areas stand still: no soldier is produced
+// and the territories keep the shade they had, whatever happens to the
+// garrisons after.
+TEST(Production, ProductionAndShadingStopOnceTheMatchIsDecided)
+{
+	OneArea level;
+	SpawnSoldier &area = *level.area;
+	MapColor &map = *area.Map;
+	area.MaxSoldierCount = 10;
+	area.SpawnTime = 2.f;
+	level.scene.StartMatch();
+	level.scene.harness.RunFor(1.6f);
+	ASSERT_EQ(area.SoldierCount, 3) << "two a second while the match runs";
+	// After the player's colours have arrived (0.2 s after the start).
+	map.FirstColor = {0.f, 0.f, 0.f, 1.f};
+	map.DarkColor = {1.f, 1.f, 1.f, 1.f};
+	level.scene.Settle();
+	ASSERT_NEAR(map.Sprite().color.r, .3f, 1e-5f);
+
+	(*level.scene.ui).IsGameFinish = true;
+	level.scene.harness.RunFor(1.f);
+	const int decided = area.SoldierCount;
+	EXPECT_LE(decided, 4) << "at most the soldier already under way";
+	level.scene.harness.RunFor(3.f);
+	EXPECT_EQ(area.SoldierCount, decided) << "production stopped";
+
+	const float shade = map.Sprite().color.r;
+	BattleScene::SetGarrison(area, 10);
+	level.scene.Settle(3);
+	EXPECT_EQ(map.Sprite().color.r, shade) << "the shading stopped";
+}
 
 // The interval is read once, when the routine begins: a rate changed while
 // it runs reaches only the next routine.
