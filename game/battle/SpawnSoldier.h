@@ -45,8 +45,8 @@ public:
 	/// a match takes from the profile. Every soldier of a wave is an object
 	/// of its own, so a stored billion would fill memory and never finish
 	/// leaving. Play stays far below: the campaign ends near 108 start units,
-	/// and as the upgrade's price rises 95 coins a step, 10,000 takes some
-	/// 2,800 wins with every win's video watched and every coin spent there.
+	/// and as the upgrade's price rises 95 coins a step, 10,000 takes more
+	/// than 2,700 wins even at four times a win's pay, every coin spent there.
 	static constexpr int MatchAmountLimit = 10'000;
 	/// A stored amount as a match uses it: StoredAmount held at
 	/// MatchAmountLimit (the stored value is kept).
