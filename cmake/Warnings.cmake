@@ -29,7 +29,10 @@ if(MARCH_SANITIZE)
 endif()
 if(MARCH_FUZZ)
   # Everything instrumented for coverage; only the fuzzers link the driver.
-  target_compile_options(march_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Undefined behaviour aborts, so the fuzzer keeps it as a crash instead of
+  # printing it and going on.
+  target_compile_options(march_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
   target_link_options(march_flags INTERFACE -fsanitize=address,undefined)
 endif()
 target_include_directories(march_flags INTERFACE ${PROJECT_SOURCE_DIR})

@@ -4,6 +4,7 @@
 #include "engine/backends/headless/InputScript.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Log.h"
+#include "engine/platform/services/FakeClock.h"
 #include "engine/platform/store/IntList.h"
 #include "engine/render/Button.h"
 #include "game/framework/RegisterGame.h"
@@ -126,6 +127,25 @@ int FuzzInputScript(const std::uint8_t *data, std::size_t size)
 	}
 	catch(const engine::InputScriptError &)
 	{
+	}
+	return 0;
+}
+
+int FuzzOfflineTime(const std::uint8_t *data, std::size_t size)
+{
+	// The clock the headless game runs on: the classic locale, at a fixed
+	// moment.
+	static const engine::FakeClock clock;
+	if(auto left = clock.Parse(Text(data, size)))
+	{
+		// Parse promises a reading that exists and that Format writes back
+		// to a text naming the same moment.
+		if(!left->Valid())
+			std::abort();
+		auto again = clock.Parse(clock.Format(*left));
+		if(!again || *again != *left)
+			std::abort();
+		(void)engine::SecondsBetween(*left, clock.Now());
 	}
 	return 0;
 }

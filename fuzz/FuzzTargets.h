@@ -18,6 +18,10 @@ int FuzzContent(const std::uint8_t *data, std::size_t size);
 std::size_t FuzzContentObjects(const std::uint8_t *data, std::size_t size);
 int FuzzIntList(const std::uint8_t *data, std::size_t size);
 int FuzzInputScript(const std::uint8_t *data, std::size_t size);
+/// A stored leaving time ("OfflineTime") as the offline panel reads it: the
+/// clock's Parse in the classic locale, and what the panel does with a
+/// reading it accepts (the time away from now).
+int FuzzOfflineTime(const std::uint8_t *data, std::size_t size);
 /// The real scene, loaded from the content folder and started; the bytes are
 /// records ending at a NUL, each led by one byte:
 ///   0 .. R-1    a native message to receiver R of the scene (MyADManager's

@@ -11,6 +11,7 @@ seconds="${1:-60}"
 jobs="${2:-1}"
 build="${MARCH_FUZZ_BUILD:-build/fuzz}"
 targets=(content intlist input_script native_messages art sound window_file)
+targets+=(offline_time)
 
 # libFuzzer comes with clang's runtime package.
 missing=()
@@ -34,7 +35,9 @@ run() {
   cp -n fuzz/regressions/"$target"/* "$corpus"/ 2>/dev/null || true
   local dict=()
   [[ -f fuzz/$target.dict ]] && dict=(-dict="fuzz/$target.dict")
-  if ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -artifact_prefix="$artifacts" \
+  # The build makes undefined behaviour abort; the options keep its report
+  # whole in the log.
+  if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -artifact_prefix="$artifacts" \
       -print_final_stats=1 "${dict[@]}" "$corpus" >"$build/$target.log" 2>&1; then
     echo ok >"$build/$target.status"
   else

@@ -52,9 +52,9 @@ void EmptyArea::Start()
 	shake = Owner().TryGet<Shake>();
 	MaxSoldierImg = Owner().TryGetInChildren<engine::Image>();
 	in.level = StoredAmount(store, keys.AllLevelsIndex, 1);
-	in.startUnits = StoredAmount(store, keys.StartUnitsCount, 10);
+	in.startUnits = SpawnSoldier::MatchAmount(store, keys.StartUnitsCount, 10);
 	in.produceRate = store.GetFloat(keys.PoduceSpeedTime, 1.f);
-	in.bonus = StoredAmount(store, keys.EnemySoldierCount, 0);
+	in.bonus = SpawnSoldier::MatchAmount(store, keys.EnemySoldierCount, 0);
 	StartValues values = SoldierCountData::Get().NeutralStart(in);
 	FirstSoldierCount = MaxSoldierCount = values.garrison;
 	ShowGarrison();

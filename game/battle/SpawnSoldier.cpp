@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -105,6 +106,17 @@ void SpawnSoldier::ShowCount()
 	(*SoldierCountTMP).text = std::to_string(SoldierCount);
 }
 
+int SpawnSoldier::MatchAmount(const engine::KeyValueStore &store, const std::string &key, int defaultValue)
+{
+	const int stored = StoredAmount(store, key, defaultValue);
+	if(stored <= MatchAmountLimit)
+		return stored;
+	static std::set<std::string> reported;
+	if(reported.insert(key).second)
+		engine::Log().info("profile key \"{}\" holds {}; a match takes {}", key, stored, MatchAmountLimit);
+	return MatchAmountLimit;
+}
+
 TuningInputs SpawnSoldier::Inputs() const
 {
 	const GameData &keys = GameData::Get();
@@ -112,9 +124,9 @@ TuningInputs SpawnSoldier::Inputs() const
 	TuningInputs in;
 	in.mapIndex = levelIndex;
 	in.level = AllLevelIndex;
-	in.startUnits = StoredAmount(store, keys.StartUnitsCount, 10);
+	in.startUnits = MatchAmount(store, keys.StartUnitsCount, 10);
 	in.produceRate = store.GetFloat(keys.PoduceSpeedTime, 1.f);
-	in.bonus = StoredAmount(store, keys.EnemySoldierCount, 0);
+	in.bonus = MatchAmount(store, keys.EnemySoldierCount, 0);
 	return in;
 }
 
@@ -167,7 +179,7 @@ void SpawnSoldier::GetMyPlayerSoldierCount()
 	const GameData &keys = GameData::Get();
 	IsSpawn = true;
 	SoldierCountTMP = &FirstLabel();
-	SoldierCount = StoredAmount(Profile(*this), keys.StartUnitsCount, 10);
+	SoldierCount = MatchAmount(Profile(*this), keys.StartUnitsCount, 10);
 	ShowCount();
 	SpawnTime = Profile(*this).GetFloat(keys.PoduceSpeedTime, 1.2f);
 }

@@ -15,6 +15,7 @@
 #include "engine/core/Describe.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RoutineField.h"
+#include "engine/platform/store/KeyValueStore.h"
 #include "engine/render/Image.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Text.h"
@@ -40,6 +41,16 @@ public:
 	static constexpr float WaveFlagLimit = 5.f;
 	/// Seconds after a capture during which the area cannot change hands.
 	static constexpr float CaptureGuardTime = 1.f;
+	/// The most start units ("SUCount") and bonus soldiers ("EnemySoldier")
+	/// a match takes from the profile. Every soldier of a wave is an object
+	/// of its own, so a stored billion would fill memory and never finish
+	/// leaving. Play stays far below: the campaign ends near 108 start units,
+	/// and as the upgrade's price rises 95 coins a step, 10,000 takes more
+	/// than 2,700 wins even at four times a win's pay, every coin spent there.
+	static constexpr int MatchAmountLimit = 10'000;
+	/// A stored amount as a match uses it: StoredAmount held at
+	/// MatchAmountLimit (the stored value is kept).
+	static int MatchAmount(const engine::KeyValueStore &store, const std::string &key, int defaultValue);
 
 	/// Template copied for each marching soldier.
 	engine::Ref<engine::GameObject> Soldier;

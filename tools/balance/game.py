@@ -237,16 +237,17 @@ def play(binary, content, profile, seed, budget_seconds, timeout=600, rescue=Fal
 IDLE_INPUT = "0.5 click Canvas/MainMenu/BottomPanel/PlayBtn\n"
 
 
-def idle_lost(binary, content, profile, seconds, folder, timeout=600):
+def idle_lost(binary, content, profile, seconds, folder, timeout=600, seed=1):
     """Whether a player who presses play and then does nothing has lost the
     match by that game second (the program's dump: the match monitor's
-    fail flag). The profile is left as the run leaves it."""
+    fail flag), with the game's random numbers from that seed. The profile
+    is left as the run leaves it."""
     script = os.path.join(folder, os.path.basename(profile) + ".input")
     dump = os.path.join(folder, os.path.basename(profile) + ".dump.json")
     with open(script, "w", encoding="utf-8") as out:
         out.write(IDLE_INPUT)
     command = [binary, "--headless", "--input", script, "--seconds", str(seconds), "--dump", dump,
-               "--profile", profile, "--log-level", "error", "--seed", "1"]
+               "--profile", profile, "--log-level", "error", "--seed", str(seed)]
     if content:
         command += ["--content", content]
     try:

@@ -6,7 +6,8 @@ upgrades a steady player has there (the balance report's straight run, on
 the current content), and keeps for each level the candidate whose win rate
 with no upgrades is nearest the campaign's curve, among those the upgraded
 bot wins every time and where a player who does nothing still loses within
-the idle limit. Writes tools/campaign/layouts.json, which the campaign
+the idle limit, with the upgrades and without, over a few seeds. Writes
+tools/campaign/layouts.json, which the campaign
 generator reads; regenerate the content afterwards.
 
   python3 tools/balance/pick_layouts.py --binary build/release/app/marchlands
@@ -78,6 +79,8 @@ def parse_arguments(argv):
                         help="game seconds before a match counts as not won (default 900)")
     parser.add_argument("--idle-limit", type=balance.positive, default=240,
                         help="game second by which an idle player must have lost (default 240)")
+    parser.add_argument("--idle-seeds", type=balance.positive, default=2,
+                        help="seeds an idle player is watched with, with the upgrades and without (default 2)")
     parser.add_argument("--workers", type=balance.positive, default=min(8, os.cpu_count() or 1),
                         help="matches at once (default: up to 8)")
     parser.add_argument("--levels", type=level_list, metavar="LIST",
@@ -122,12 +125,21 @@ def bot_wins(options, content, level, seed, folder, bare):
 
 
 def idle_falls(options, content, level, folder):
+    """Whether an idle player has lost by the idle limit on every seed, both
+    from the straight run's profile and with every upgrade taken away (which
+    holds out longer on some layouts)."""
     profile = os.path.join(folder, "level_%03d_idle.db" % level.number)
-    game.copy_profile(snapshot(os.path.dirname(folder), level), profile)
-    try:
-        return game.idle_lost(options.binary, content, profile, options.idle_limit, folder)
-    finally:
-        os.remove(profile)
+    for bare in (False, True):
+        for seed in range(options.first_seed, options.first_seed + options.idle_seeds):
+            game.copy_profile(snapshot(os.path.dirname(folder), level), profile)
+            if bare:
+                game.without_upgrades(profile)
+            try:
+                if not game.idle_lost(options.binary, content, profile, options.idle_limit, folder, seed=seed):
+                    return False
+            finally:
+                os.remove(profile)
+    return True
 
 
 def pick(number, count, bare, upgraded, falls, upgraded_seeds):
@@ -223,8 +235,8 @@ def run(options):
         print("level %3d: curve %3.0f%%, layout %d at %3.0f%%  (no upgrades %s; upgraded wins %s)" % (
             n, 100 * target(n, len(levels)), skip, 100 * bare[skip], " ".join("%3.0f" % (100 * r) for r in bare),
             " ".join(map(str, upgraded[n]))))
-    record["how"].append("pick_layouts.py --candidates %d --seeds %d --upgraded-seeds %d --first-seed %d%s" % (
-        options.candidates, options.seeds, options.upgraded_seeds, options.first_seed,
+    record["how"].append("pick_layouts.py --candidates %d --seeds %d --upgraded-seeds %d --idle-seeds %d --first-seed %d%s" % (
+        options.candidates, options.seeds, options.upgraded_seeds, options.idle_seeds, options.first_seed,
         "" if options.levels is None else " --levels " + ",".join(map(str, sorted(options.levels)))))
     write_record(options.out, record)
     print("wrote %s; regenerate the content: python3 tools/campaign/make_campaign.py" % options.out)

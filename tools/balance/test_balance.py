@@ -191,6 +191,26 @@ game.write_profile(profile, {"IsGameStart": 1, "OfflineTime": "later"})
 """
 
 
+# An idle player who holds out only with no upgrades on the seeds of HOLDS;
+# each run is noted in LOG as "seed profile".
+IDLE_PROGRAM = """\
+#!PYTHON
+import json
+import sys
+sys.path.insert(0, HERE)
+import game
+args = sys.argv[1:]
+seed = int(args[args.index("--seed") + 1])
+bare = "SULevel" not in game.read_profile(args[args.index("--profile") + 1])
+with open(LOG, "a") as runs:
+    runs.write("%d %s\\n" % (seed, "bare" if bare else "upgraded"))
+lost = not (bare and seed in HOLDS)
+with open(args[args.index("--dump") + 1], "w") as out:
+    json.dump({"objects": [{"path": "UIManager", "components": [
+        {"enabled": True, "fields": {"IsGameStart": not lost, "fail": lost}, "type": "UIManager"}]}]}, out, indent=1)
+"""
+
+
 class ReportTest(unittest.TestCase):
     def run_report(self, lose=(), coin_flip=(), stuck=(), bare_lose=(), idle_holds=(), rescue_fails=()):
         folder = tempfile.TemporaryDirectory()
@@ -344,6 +364,33 @@ class PickTest(unittest.TestCase):
                 self.assertEqual(pick_layouts.pick(51, 101, bare, upgraded, falls, 5), expected)
         # The lesson keeps its first layout whatever was measured.
         self.assertEqual(pick_layouts.pick(2, 101, [0.0, 1.0], [0, 5], [0, 1], 5), 0)
+
+    def test_an_idle_player_must_fall_with_the_upgrades_and_without_on_every_seed(self):
+        # Two seeds, each from the straight run's profile and with no
+        # upgrades: one run of the four that holds out keeps the candidate out.
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        program, log = os.path.join(folder.name, "marchlands"), os.path.join(folder.name, "runs.txt")
+        level = game.Level(5, 1, 0, 3, 5)
+        work = os.path.join(folder.name, "work")
+        os.makedirs(work)
+        game.write_profile(pick_layouts.snapshot(folder.name, level), {"SULevel": 4, "SUCount": 13, "TotalCoin": 90})
+        options = pick_layouts.parse_arguments(["--binary", program, "--first-seed", "101"])
+        for holds, falls in (((), True), ((102,), False)):
+            with self.subTest(holds=holds):
+                with open(program, "w") as out:
+                    out.write(IDLE_PROGRAM.replace("PYTHON", sys.executable).replace("HERE", repr(os.path.dirname(os.path.abspath(game.__file__))))
+                              .replace("LOG", repr(log)).replace("HOLDS", repr(holds)))
+                os.chmod(program, os.stat(program).st_mode | stat.S_IEXEC)
+                if os.path.exists(log):
+                    os.remove(log)
+                self.assertEqual(pick_layouts.idle_falls(options, None, level, work), falls)
+                with open(log) as runs:
+                    seen = runs.read().splitlines()
+                if falls:
+                    self.assertEqual(sorted(seen), ["101 bare", "101 upgraded", "102 bare", "102 upgraded"])
+                else:
+                    self.assertEqual(seen[-1], "102 bare")
 
     def test_level_lists(self):
         self.assertEqual(pick_layouts.level_list("5,7,20-23"), {5, 7, 20, 21, 22, 23})

@@ -67,6 +67,11 @@ std::optional<LocalDateTime> Clock::Parse(const std::string &text) const
 	// The parser checks each field alone; "02/31" and a leap second get by it.
 	if(!value.Valid())
 		return std::nullopt;
+	// It also takes what Format never writes: a year of three or four digits
+	// where the form has two ("01/01/124" is the year 124, which Format writes
+	// as 2024), fields without their zeros, blanks before a field.
+	if(Format(value) != text)
+		return std::nullopt;
 	return value;
 }
 

@@ -102,6 +102,13 @@ TEST(ClockText, ParseRejectsAnythingButTheWholeForm)
 		"03/09/24 24:00:00",
 		"03/09/24 23:60:00",
 		"03/09/24 23:05:60",
+		// Fields Format never writes this way: the first was read as the
+		// year 124, 1,900 years of absence.
+		"01/01/124 11:04:00",
+		"01/01/2024 11:04:00",
+		"1/1/24 1:4:0",
+		" 03/09/24 23:05:07",
+		"03/09/24  23:05:07",
 	};
 	for(const char *text : rejected)
 		EXPECT_EQ(clock.Parse(text), std::nullopt) << '"' << text << '"';

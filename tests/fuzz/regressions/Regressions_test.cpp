@@ -41,6 +41,7 @@ TEST(FuzzRegressions, NativeMessages) { Replay("native_messages", FuzzNativeMess
 TEST(FuzzRegressions, Art) { Replay("art", FuzzArt); }
 TEST(FuzzRegressions, Sound) { Replay("sound", FuzzSound); }
 TEST(FuzzRegressions, WindowFile) { Replay("window_file", FuzzWindowFile); }
+TEST(FuzzRegressions, OfflineTime) { Replay("offline_time", FuzzOfflineTime); }
 
 namespace {
 

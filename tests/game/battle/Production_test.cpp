@@ -233,6 +233,75 @@ TEST(StartValues, AreasTakeTheirMapsRowAndTheProfile)
 
 namespace {
 
+// Stored amounts and what a match takes from them: the start units and the
+// bonus are held at SpawnSoldier::MatchAmountLimit (10,000), and nothing
+// changes at or below it.
+struct HeldCase {
+	const char *name;
+	int level;
+	int startUnits;
+	int bonus;
+	int player;
+	int opponent;
+	int opponentCap;
+	int neutral;
+	/// The opponent's garrison after the menu's refresh, which reads its
+	/// map's row at every level.
+	int refreshed;
+};
+
+class MatchAmounts : public ::testing::TestWithParam<HeldCase> {};
+
+} // namespace
+
+// A stored "SUCount" of 2147483647 (read as 1,000,000,000) gave the start
+// a billion soldiers, each leaving as an object of its own, and the match
+// never ended.
+TEST_P(MatchAmounts, StartUnitsAndBonusAreHeldAtTheMatchLimit)
+{
+	const HeldCase &c = GetParam();
+	BattleScene scene;
+	SpawnSoldier *player = nullptr;
+	SpawnSoldier *opponent = nullptr;
+	EmptyArea *neutral = nullptr;
+	scene.Load([&] {
+		player = &scene.Player("A", {0.f, -6.f}, 3);
+		opponent = &scene.Opponent("O", {0.f, 6.f}, "Red", 1, 3, false);
+		neutral = &scene.Neutral("N", {6.f, 0.f});
+	});
+	engine::KeyValueStore &store = scene.harness.Store();
+	store.SetInt("LevelIndex", 2);
+	store.SetInt("AllLevels", c.level);
+	store.SetInt("SUCount", c.startUnits);
+	store.SetInt("EnemySoldier", c.bonus);
+	store.SetInt("IsGameStart", 0);
+	(*scene.table).soldierCounts[2] = {7, 20, 60, 1.5f, 80};
+	(*scene.table).soldierCounts[27] = {9, 30, 70, 1.f, 90};
+	scene.Settle();
+
+	EXPECT_EQ(player->SoldierCount, c.player);
+	EXPECT_EQ(opponent->SoldierCount, c.opponent);
+	EXPECT_EQ(opponent->MaxSoldierCount, c.opponentCap);
+	EXPECT_EQ(neutral->FirstSoldierCount, c.neutral);
+	EXPECT_EQ(store.GetInt("SUCount", 0), c.startUnits) << "the stored value is kept";
+
+	// The menu's refresh after a purchase reads the same held value.
+	(*scene.level).GetEnemySoldierCount();
+	EXPECT_EQ(opponent->SoldierCount, c.refreshed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, MatchAmounts,
+	::testing::Values(HeldCase{"Ceiling", 9, 2147483647, 0, 10'000, 20 + 2'500, 60, 7, 20 + 2'500},
+		HeldCase{"JustAbove", 9, 10'001, 0, 10'000, 20 + 2'500, 60, 7, 20 + 2'500},
+		HeldCase{"AtTheLimit", 9, 10'000, 0, 10'000, 20 + 2'500, 60, 7, 20 + 2'500},
+		HeldCase{"Below", 9, 9'999, 0, 9'999, 20 + 2'499, 60, 7, 20 + 2'499},
+		HeldCase{"BonusAboveLevel100", 101, 2147483647, 2147483647, 10'000, 10'000 + 1'000, 70 + 10'000, 9 + 10'000,
+			20 + 2'500},
+		HeldCase{"BonusBelowTheLimit", 101, 40, 500, 40, 40 + 4, 70 + 500, 9 + 500, 20 + 10}),
+	[](const auto &test) { return std::string(test.param.name); });
+
+namespace {
+
 struct ShadeCase {
 	int garrison;
 	int cap;
@@ -264,7 +333,39 @@ TEST_P(Shading, TheTerritoryBlendsByTheGarrisonsShareOfTheCap)
 
 INSTANTIATE_TEST_SUITE_P(Shares, Shading,
 	::testing::Values(ShadeCase{5, 10, .5f}, ShadeCase{3, 4, .75f}, ShadeCase{1, 50, .02f}, ShadeCase{0, 50, 0.f},
-		ShadeCase{60, 50, 1.f}));
+		ShadeCase{60, 50, 1.f}, ShadeCase{0, 0, 0.f}, ShadeCase{2, 0, 1.f}));
+
+// Once the match is decided the areas stand still: no soldier is produced
+// and the territories keep the shade they had, whatever happens to the
+// garrisons after.
+TEST(Production, ProductionAndShadingStopOnceTheMatchIsDecided)
+{
+	OneArea level;
+	SpawnSoldier &area = *level.area;
+	MapColor &map = *area.Map;
+	area.MaxSoldierCount = 10;
+	area.SpawnTime = 2.f;
+	level.scene.StartMatch();
+	level.scene.harness.RunFor(1.6f);
+	ASSERT_EQ(area.SoldierCount, 3) << "two a second while the match runs";
+	// After the player's colours have arrived (0.2 s after the start).
+	map.FirstColor = {0.f, 0.f, 0.f, 1.f};
+	map.DarkColor = {1.f, 1.f, 1.f, 1.f};
+	level.scene.Settle();
+	ASSERT_NEAR(map.Sprite().color.r, .3f, 1e-5f);
+
+	(*level.scene.ui).IsGameFinish = true;
+	level.scene.harness.RunFor(1.f);
+	const int decided = area.SoldierCount;
+	EXPECT_LE(decided, 4) << "at most the soldier already under way";
+	level.scene.harness.RunFor(3.f);
+	EXPECT_EQ(area.SoldierCount, decided) << "production stopped";
+
+	const float shade = map.Sprite().color.r;
+	BattleScene::SetGarrison(area, 10);
+	level.scene.Settle(3);
+	EXPECT_EQ(map.Sprite().color.r, shade) << "the shading stopped";
+}
 
 // The interval is read once, when the routine begins: a rate changed while
 // it runs reaches only the next routine.

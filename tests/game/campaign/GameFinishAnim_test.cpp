@@ -211,6 +211,26 @@ TEST(GameFinishAnim, WithoutARescueTheLossPanelFollowsEightSecondsAfterTheFailPa
 	EXPECT_EQ(finish.scene.Object("TimerBar").Get<engine::Image>().fillAmount, 0.f);
 }
 
+// The loss panel's backstop: a countdown cut short (its tween killed, so it
+// never completes) still ends the offer, a second after the countdown would
+// have.
+TEST(GameFinishAnim, ACountdownCutShortStillEndsTheOfferNineSecondsAfterTheFailPanel)
+{
+	FinishScene finish;
+	finish.Open();
+	finish.PlayAndSettle();
+	ASSERT_NO_FATAL_FAILURE(finish.LoseWith({&finish.Area(0)}));
+	const double shown = finish.scene.world.GetTime().time;
+	finish.scene.harness.Step();
+	ASSERT_EQ(finish.scene.world.GetTweens().Kill(finish.scene.Object("FailPanel")), 1) << "the countdown";
+
+	finish.scene.harness.RunFor(8.5f);
+	EXPECT_FALSE(finish.Shown("YouLose")) << "the countdown no longer ends it";
+	EXPECT_TRUE(finish.scene.harness.RunUntil([&] { return finish.Shown("YouLose"); }, 60 * 2));
+	EXPECT_NEAR(finish.scene.world.GetTime().time - shown, 9., 3. * Frame);
+	EXPECT_FALSE(finish.Shown("FailPanel"));
+}
+
 TEST(GameFinishAnim, TheIdlePlayersTutorialFingerLeavesWithTheLoss)
 {
 	FinishScene finish;

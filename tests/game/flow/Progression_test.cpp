@@ -156,6 +156,7 @@ TEST_P(MapEnd, AdvancesTheMapAtOnceOrAfterTheGiftFlow)
 INSTANTIATE_TEST_SUITE_P(Maps, MapEnd,
 	::testing::Values(MapEndCase{"GiftsLeft", 0, 0, 0, false, true, 1},
 		MapEndCase{"EveryGiftOwned", 0, 8, 8, false, false, 1},
+		MapEndCase{"SevenOfEachLeaveGifts", 0, 7, 7, false, true, 1},
 		MapEndCase{"OnlyPlayerIconsComplete", 0, 8, 3, false, true, 1},
 		MapEndCase{"OnlySoldierIconsComplete", 0, 2, 9, false, true, 1},
 		MapEndCase{"AdvertisementOpensTheGiftFlowAnyway", 0, 8, 8, true, true, 1},
@@ -475,7 +476,8 @@ TEST_P(GiftProgress, LaysItselfOutForTheMap)
 INSTANTIATE_TEST_SUITE_P(Maps, GiftProgress,
 	::testing::Values(GiftBarCase{"FourLevels", 0, 2, 0, {470.f, 77.f}, {30.f, -170.38f}, 4, true},
 		GiftBarCase{"ThreeLevels", 1, 1, 5, {370.f, 77.f}, {-12.5f, -170.38f}, 3, true},
-		GiftBarCase{"EveryGiftOwned", 0, 3, 8, {470.f, 77.f}, {-12.5f, -170.38f}, 4, false}),
+		GiftBarCase{"EveryGiftOwned", 0, 3, 8, {470.f, 77.f}, {-12.5f, -170.38f}, 4, false},
+		GiftBarCase{"SevenOwnedLeaveGifts", 0, 2, 7, {470.f, 77.f}, {30.f, -170.38f}, 4, true}),
 	[](const auto &test) { return std::string(test.param.name); });
 
 // The stored start flag: the match flow's start resets it to 0 (so the

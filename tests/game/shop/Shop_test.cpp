@@ -174,6 +174,13 @@ TEST(Shop, RewardsUnlockOnceAndOnlyWhatTheCatalogueHas)
 				s.harness.ClickButton(ShopScene::Item("Player", 2) + "/Get");
 			},
 			"RewardPlayerIcon", 2, "PlayerIconIndexs", R"({"list":[2]})", "PlayerIcon", 2, nullptr},
+		{"an item the owned list holds already (a gift the box gave)",
+			[](ShopScene &s) {
+				s.store.SetString("PlayerIconIndexs", R"({"list":[2]})");
+				s.Panel().GetPlayerIcon(2);
+				AskForVideo(s, "RewardPlayerIcon", 7);
+			},
+			"RewardPlayerIcon", 1, "PlayerIconIndexs", R"({"list":[2]})", "PlayerIcon", 2, nullptr},
 		{"a call-back with no get button pressed", [](ShopScene &) {}, "RewardColor", 1, "ColorIconIndexs",
 			std::nullopt, "PlayerColor", 0, "no video was asked for"},
 		{"a recorded item outside the catalogue",
