@@ -89,7 +89,7 @@ private:
 	std::set<const engine::GameObject *> checkedSoldiers;
 	/// Levels checked so far, in campaign order.
 	int levelNumber = 0;
-	/// Whether art/<id>.svg or sounds/<id>.wav exists, by that name.
+	/// Whether art/<id>.svg or sounds/<id>.wav or .ogg exists, by that name.
 	std::map<std::string, bool> files;
 };
 
