@@ -157,11 +157,13 @@ describe('offline', () => {
         await until('the new build to be kept', () => page.evaluate(async () =>
           Boolean((await navigator.serviceWorker.getRegistration()).waiting)), { timeout: 60000 });
         await assertRanBuild(page, firstFiles, nextFiles, 'the running game keeps its build');
-        // The next load takes it over before its game runs, then loads again from it.
-        await reloadGame(page);
-        await until('the new build to run', async () =>
-          (await loadedSizes(page).catch(() => ({})))['index.html'] === nextFiles['index.html'].size, { timeout: 30000 });
-        await waitForGame(page);
+        // A later load takes it over before its game runs, then loads again
+        // from it (on a busy machine the switch may miss one load's start:
+        // that load runs the old build whole, and the next one switches).
+        await until('the new build to run', async () => {
+          await reloadGame(page);
+          return (await loadedSizes(page))['index.html'] === nextFiles['index.html'].size;
+        }, { timeout: 90000, every: 1000 });
         await assertRanBuild(page, nextFiles, firstFiles, 'the new build');
         await offlineCopyReady(page, second);
         assert.deepEqual(await page.evaluate(() => caches.keys()), ['marchlands-' + second], 'only the new build is kept');

@@ -181,7 +181,7 @@
       if (registration && registration.waiting && takeOver(registration.waiting)) {
         // The switch reloads the page; should it not come, the build that
         // runs the page now is whole and starts.
-        return new Promise(function (done) { setTimeout(done, 4000, true); });
+        return new Promise(function (done) { setTimeout(done, 8000, true); });
       }
       workers.register('sw.js').then(function (registered) {
         registered.addEventListener('updatefound', function () {
