@@ -4,18 +4,22 @@
 // - The first visit: the bytes scripts/web.sh's own server sends (its
 //   precompressed copies, the service worker's revalidations included) until
 //   the game's first frame and the offline copy are both in place.
-// - A running match on the campaign's heaviest level: the player's areas
-//   are swept onto the nearest area that is not the player's every
-//   1.5 seconds, for windows of --seconds each, and each window is counted
-//   only while the match runs (no result panel). Per window: the world step
-//   and the frame interval (median, p95) as the page paced them. The native
-//   build replays the same sweeps at the same game times from the same seed
-//   (an input file), and its log gives each 20-second window's step time.
-// - The WebAssembly memory through that session at a device pixel ratio of
+// - The step on a running match of the campaign's heaviest level, from one
+//   seed, browser against native: from the end of the zoom onto the level,
+//   the page runs steps of a 60th of a second back to back (march_run_steps)
+//   in windows of 5 game seconds while the player waits and the opponents
+//   attack (the player falls about 20 s in; a window is counted only while
+//   no result panel shows); the native build's log times its first 1,200
+//   steps from the same seed, of which about 2.5 s are the menu and the zoom.
+// - The match as the page paces it: the player's areas swept onto the
+//   nearest area that is not the player's every 1.5 s, and each window of
+//   --seconds, while the match runs, gives the world step and the frame
+//   interval (median, p95) of every frame.
+// - The WebAssembly memory through those sessions at a device pixel ratio of
 //   3 on a 412 x 915 phone, and after the match ends and the game reloads its
 //   scene; the memory never shrinks, so the last reading is the peak.
 //
-//   node tests/web/measure.mjs [--seconds 20] [--windows 3] [--runs 2] [--native build/release/app/marchlands]
+//   node tests/web/measure.mjs [--seconds 5] [--windows 4] [--runs 3] [--native build/release/app/marchlands]
 import { spawn, spawnSync, execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -26,9 +30,9 @@ import { inDump, launch, locate, query, reload, serve, site, sleep, swipe, tapBu
 
 const { values } = parseArgs({
   options: {
-    seconds: { type: 'string', default: '20' },
-    windows: { type: 'string', default: '3' },
-    runs: { type: 'string', default: '2' },
+    seconds: { type: 'string', default: '5' },
+    windows: { type: 'string', default: '4' },
+    runs: { type: 'string', default: '3' },
     native: { type: 'string', default: resolve(new URL('../../build/release/app/marchlands', import.meta.url).pathname) },
   },
 });
@@ -37,7 +41,8 @@ const windows = Number(values.windows);
 const runs = Number(values.runs);
 const SeedArgument = 7;
 const SweepEvery = 1500;
-const NativeWindowSeconds = 20;
+const StepWindow = 300;
+const NativeWindow = 1200;
 const Phone = { width: 412, height: 915, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
 const percentile = (list, p) => {
@@ -182,18 +187,33 @@ async function sweep(page) {
 
 // A page load on the level's profile, its match started and held by sweeps
 // for the windows; the frame record of each window while the match runs.
-async function browserSession(page, bytes, playPath) {
+async function startLevel(page, bytes) {
   await page.evaluate(async (data) => {
     Module.FS.writeFile('/profile/profile.db', Uint8Array.from(atob(data), (c) => c.charCodeAt(0)));
     await new Promise((done, fail) => Module.FS.syncfs(false, (error) => (error ? fail(error) : done())));
   }, bytes);
   await reload(page);
   await sleep(1500);
-  const memoryAt = { menu: await memory(page) };
-  const startAt = await unscaledTime(page);
+  const menu = await memory(page);
   await tapButton(page, 'UIManager', 'StartGame');
   await until('the match to start', async () => !(await query(page, 'buttonBound', { component: 'UIManager', method: 'StartGame' })));
   await sleep(1500);
+  return menu;
+}
+
+// Back-to-back steps from the end of the zoom while the player waits.
+async function steppedWindows(page, bytes) {
+  await startLevel(page, bytes);
+  const list = [];
+  for (let w = 0; w < NativeWindow / StepWindow; ++w) {
+    const ms = await page.evaluate((frames) => Module.ccall('march_run_steps', 'number', ['number'], [frames]), StepWindow);
+    list.push({ ms, running: !(await matchOver(page)) });
+  }
+  return { list, memory: await memory(page) };
+}
+
+async function browserSession(page, bytes) {
+  const memoryAt = { menu: await startLevel(page, bytes) };
   const sweeps = [];
   const record = [];
   await page.evaluate(() => Module.ccall('march_frame_stats', 'string', [], []));
@@ -220,41 +240,33 @@ async function browserSession(page, bytes, playPath) {
     await sleep(SweepEvery);
   }
   if (await matchOver(page)) {
-    const next = await query(page, 'buttonBound', { component: 'UIManager', method: 'NextLevel' })
-      ?? await query(page, 'buttonBound', { component: 'UIManager', method: 'levelFailNoThanks' });
-    await page.evaluate(() => 0);
-    await tapButton(page, 'UIManager', next.includes('Next') || (await query(page, 'buttonBound', { component: 'UIManager', method: 'NextLevel' })) ? 'NextLevel' : 'levelFailNoThanks').catch(() => {});
+    const won = await query(page, 'buttonBound', { component: 'UIManager', method: 'NextLevel' });
+    await tapButton(page, 'UIManager', won ? 'NextLevel' : 'levelFailNoThanks');
     await sleep(4000);
     memoryAt['after the scene reload'] = await memory(page);
   }
-  return { startAt, sweeps, record, memoryAt, playPath };
+  return { sweeps, record, memoryAt };
 }
 
-// The same sweeps from the same seed, in the native build's headless run.
-function nativeWindows(profile, session) {
-  const lines = [`${session.startAt.toFixed(3)} click ${session.playPath}`];
-  for (const s of session.sweeps) {
-    const [first, ...rest] = s.route;
-    let t = s.at;
-    lines.push(`${t.toFixed(3)} down world ${first[0]} ${first[1]}`);
-    for (const point of rest) {
-      t += 0.05;
-      lines.push(`${t.toFixed(3)} move world ${point[0]} ${point[1]}`);
-    }
-    lines.push(`${(t + 0.05).toFixed(3)} up world ${rest.at(-1)[0]} ${rest.at(-1)[1]}`);
-  }
+// The native build's first window of 1,200 steps from the same seed, the
+// player waiting: the fastest of the runs.
+function nativeWindow(profile, playPath) {
   const input = join(profile.folder, 'play.txt');
-  writeFileSync(input, lines.join('\n') + '\n');
-  const last = session.sweeps.length ? session.sweeps.at(-1).at + 1 : session.startAt + 20;
-  const copy = join(profile.folder, 'native.db');
-  writeFileSync(copy, readFileSync(profile.file));
-  const result = spawnSync(values.native, ['--headless', '--seed', String(SeedArgument), '--profile', copy, '--input', input,
-    '--seconds', String(Math.ceil(last)), '--log-level', 'debug'], { encoding: 'utf8' });
-  if (result.status !== 0)
-    throw new Error(`${values.native} exited with ${result.status}: ${result.stderr.slice(-500)}`);
-  return [...result.stderr.matchAll(/stepped frames (\d+) to (\d+) in ([\d.]+) ms/g)].map((m) => ({
-    from: Number(m[1]) / 60, to: Number(m[2]) / 60, stepMs: Number(m[3]) / (Number(m[2]) - Number(m[1])),
-  }));
+  writeFileSync(input, `0.5 click ${playPath}\n`);
+  let best = Infinity;
+  for (let i = 0; i < runs; ++i) {
+    const copy = join(profile.folder, `run-${i}.db`);
+    writeFileSync(copy, readFileSync(profile.file));
+    const result = spawnSync(values.native, ['--headless', '--seed', String(SeedArgument), '--profile', copy, '--input', input,
+      '--seconds', String(NativeWindow / 60), '--log-level', 'debug'], { encoding: 'utf8' });
+    if (result.status !== 0)
+      throw new Error(`${values.native} exited with ${result.status}: ${result.stderr.slice(-500)}`);
+    const found = /stepped frames 0 to (\d+) in ([\d.]+) ms/.exec(result.stderr);
+    if (!found)
+      throw new Error(`${values.native} logged no step window`);
+    best = Math.min(best, Number(found[2]) / Number(found[1]));
+  }
+  return best;
 }
 
 const visit = await firstVisit();
@@ -267,43 +279,46 @@ try {
   const profile = profileFor(level);
   const playPath = await query(page, 'buttonBound', { component: 'UIManager', method: 'StartGame' });
   const bytes = readFileSync(profile.file).toString('base64');
+  const stepped = [];
+  for (let i = 0; i < runs; ++i)
+    stepped.push(await steppedWindows(page, bytes));
   const sessions = [];
   for (let i = 0; i < runs; ++i)
-    sessions.push(await browserSession(page, bytes, playPath));
-  const native = sessions.map((s) => nativeWindows(profile, s));
+    sessions.push(await browserSession(page, bytes));
+  const nativeStepMs = nativeWindow(profile, playPath);
   rmSync(profile.folder, { recursive: true, force: true });
 
-  const summary = sessions.map((s, i) => {
-    // The native windows inside the browser's running match.
-    const fightFrom = s.startAt + 3;
-    const fightTo = s.sweeps.length ? s.sweeps.at(-1).at : fightFrom;
-    const nativeFight = native[i].filter((w) => w.from >= fightFrom - NativeWindowSeconds / 2 && w.to <= fightTo + NativeWindowSeconds / 2);
-    return {
-      browserWindows: s.record.map((r) => ({
-        running: r.running,
-        frames: r.steps.length,
-        stepMs: { median: round(median(r.steps)), p95: round(percentile(r.steps, 0.95)), mean: round(mean(r.steps)) },
-        frameMs: { median: round(median(r.frames), 2), p95: round(percentile(r.frames, 0.95), 2) },
-      })),
-      nativeWindows: native[i].map((w) => ({ seconds: `${Math.round(w.from)}-${Math.round(w.to)}`, stepMs: round(w.stepMs) })),
-      nativeFightStepMs: nativeFight.length ? round(mean(nativeFight.map((w) => w.stepMs))) : null,
-      sweeps: s.sweeps.length,
-      memoryMegabytes: Object.fromEntries(Object.entries(s.memoryAt).map(([k, v]) => [k, megabytes(v)])),
-    };
+  // Per window of back-to-back steps, the fastest run in which the match still ran.
+  const windowsMs = stepped[0].list.map((_, w) => {
+    const running = stepped.map((r) => r.list[w]).filter((x) => x.running).map((x) => x.ms / StepWindow);
+    return running.length ? Math.min(...running) : null;
   });
-  const running = summary.flatMap((s) => s.browserWindows.filter((w) => w.running));
-  const browserMean = running.length ? mean(running.map((w) => w.stepMs.mean)) : null;
-  const nativeMean = mean(summary.map((s) => s.nativeFightStepMs).filter((v) => v !== null));
+  const runningMs = windowsMs.filter((v) => v !== null);
+  const paced = sessions.flatMap((s) => s.record.filter((r) => r.running && r.steps.length));
+  const steps = paced.flatMap((r) => r.steps);
+  const frames = paced.flatMap((r) => r.frames);
+  const memories = [...stepped.map((r) => r.memory), ...sessions.flatMap((s) => Object.values(s.memoryAt))];
   console.log(JSON.stringify({
     firstVisit: visit,
     level,
     phone: { ...Phone, canvas },
-    sessions: summary,
-    runningWindows: running.length,
-    browserStepMeanMs: browserMean === null ? null : round(browserMean),
-    nativeStepMeanMs: round(nativeMean),
-    stepRatio: browserMean === null ? null : round(browserMean / nativeMean, 2),
-    peakMemoryMegabytes: megabytes(Math.max(...sessions.flatMap((s) => Object.values(s.memoryAt)))),
+    // Microseconds a step, 5 game seconds a window from the end of the zoom (null: the match was over).
+    browserStepUs: windowsMs.map((v) => (v === null ? null : round(1000 * v, 1))),
+    nativeStepUs: round(1000 * nativeStepMs, 1),
+    stepRatio: runningMs.length ? round(mean(runningMs) / nativeStepMs, 2) : null,
+    stepRatioWarm: runningMs.length > 1 ? round(mean(runningMs.slice(1)) / nativeStepMs, 2) : null,
+    paced: {
+      windows: paced.length,
+      frames: steps.length,
+      stepMs: steps.length ? { median: round(median(steps)), p95: round(percentile(steps, 0.95)), mean: round(mean(steps)) } : null,
+      frameMs: frames.length ? { median: round(median(frames), 2), p95: round(percentile(frames, 0.95), 2) } : null,
+      sweeps: sessions.map((s) => s.sweeps.length),
+    },
+    memoryMegabytes: {
+      sessions: sessions.map((s) => Object.fromEntries(Object.entries(s.memoryAt).map(([k, v]) => [k, megabytes(v)]))),
+      afterSteppedWindows: stepped.map((r) => megabytes(r.memory)),
+      peak: megabytes(Math.max(...memories)),
+    },
   }, null, 1));
 } finally {
   await browser.close();

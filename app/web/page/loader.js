@@ -24,6 +24,8 @@
     return {};
   }
 
+  // The response as fetched, its bytes counted on a copy: the code keeps
+  // its URL, which the browser's cache of compiled code goes by.
   function fetchCounted(name, expected, progress) {
     return fetch(name).then(function (response) {
       if (!response.ok)
@@ -31,24 +33,20 @@
       const length = Number(response.headers.get('Content-Length'));
       if (!expected[name] && length && !response.headers.get('Content-Encoding'))
         expected[name] = length;
-      if (!response.body)
-        return response;
-      let read = 0;
-      const reader = response.body.getReader();
-      const counted = new ReadableStream({
-        async pull(controller) {
-          const { done, value } = await reader.read();
-          if (done) {
-            controller.close();
-            return;
-          }
-          read += value.byteLength;
-          progress(name, read);
-          controller.enqueue(value);
-        },
-        cancel(reason) { return reader.cancel(reason); },
-      });
-      return new Response(counted, { headers: response.headers });
+      if (response.body) {
+        const reader = response.clone().body.getReader();
+        let read = 0;
+        (function next() {
+          reader.read().then(function (chunk) {
+            if (chunk.done)
+              return;
+            read += chunk.value.byteLength;
+            progress(name, read);
+            next();
+          }, function () {});
+        })();
+      }
+      return response;
     });
   }
 
