@@ -135,22 +135,23 @@
       showProgress(0.95, 'Starting…');
   }
 
-  // The canvas holds at most the game's design resolution, 1080 x 1920, in
-  // its 9:16 view: SDL sizes it by the device pixel ratio, and a ratio of 3
-  // or more on a large phone costs memory and fill rate the picture does not
-  // show. The ratio SDL reads is capped to that.
+  // The canvas holds at most the game's design resolution, 1080 x 1920 (so
+  // does every buffer the drawing keeps at its size): SDL sizes it by the
+  // device pixel ratio, and a ratio of 3 on a phone costs memory and fill
+  // rate the art is not made for. The ratio SDL reads is capped to that.
   function capPixelRatio() {
     const real = Object.getOwnPropertyDescriptor(Window.prototype, 'devicePixelRatio')
       || Object.getOwnPropertyDescriptor(window, 'devicePixelRatio');
     if (!real || !real.get)
       return;
     const DesignWidth = 1080;
+    const DesignHeight = 1920;
     Object.defineProperty(window, 'devicePixelRatio', {
       configurable: true,
       get: function () {
         const ratio = real.get.call(window) || 1;
-        const viewWidth = Math.min(window.innerWidth, window.innerHeight * 9 / 16);
-        return viewWidth > 0 ? Math.min(ratio, Math.max(1, DesignWidth / viewWidth)) : ratio;
+        const fits = Math.min(DesignWidth / window.innerWidth, DesignHeight / window.innerHeight);
+        return Number.isFinite(fits) ? Math.min(ratio, Math.max(1, fits)) : ratio;
       },
     });
   }
