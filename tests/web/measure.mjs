@@ -15,9 +15,13 @@
 //   nearest area that is not the player's every 1.5 s, and each window of
 //   --seconds, while the match runs, gives the world step and the frame
 //   interval (median, p95) of every frame.
-// - The WebAssembly memory through those sessions at a device pixel ratio of
-//   3 on a 412 x 915 phone, and after the match ends and the game reloads its
-//   scene; the memory never shrinks, so the last reading is the peak.
+// - The WebAssembly memory through a whole session at a device pixel ratio
+//   of 3 on a 412 x 915 phone: a new page load, the heaviest level played by
+//   the same sweeps to its end, the result, and the scene the game reloads
+//   after it. That session reads nothing through the dump hook, which builds
+//   the whole scene's JSON in the page's memory (tens of megabytes at 17,000
+//   objects) and would be counted; the memory never shrinks, so the last
+//   reading is the peak.
 //
 //   node tests/web/measure.mjs [--seconds 5] [--windows 4] [--runs 3] [--native build/release/app/marchlands]
 import { spawn, spawnSync, execFileSync } from 'node:child_process';
@@ -269,6 +273,59 @@ function nativeWindow(profile, playPath) {
   return best;
 }
 
+// The paths the memory session needs, read from a dump beforehand: the play
+// button, the result panel's buttons and the level's areas at its start.
+const resultButtons = `(dump) => dump.objects.filter((o) => o.components.some((c) => c.type === 'Button'
+    && (c.fields.onClick || []).some((b) => b.component === 'UIManager' && ['NextLevel', 'levelFailNoThanks'].includes(b.method))))
+  .map((o) => o.path)`;
+
+async function located(page, path) {
+  return page.evaluate((target) => JSON.parse(Module.ccall('march_locate', 'string', ['string'], [target])), path);
+}
+
+async function memorySession(page, bytes, paths) {
+  await page.evaluate(async (data) => {
+    Module.FS.writeFile('/profile/profile.db', Uint8Array.from(atob(data), (c) => c.charCodeAt(0)));
+    await new Promise((done, fail) => Module.FS.syncfs(false, (error) => (error ? fail(error) : done())));
+  }, bytes);
+  await reload(page);
+  await sleep(1500);
+  const at = { menu: await memory(page) };
+  const tapAt = async (path) => {
+    const point = await locate(page, path);
+    await page.touchscreen.touchStart(point.x, point.y);
+    await sleep(60);
+    await page.touchscreen.touchEnd();
+  };
+  await tapAt(paths.play);
+  await sleep(3000);
+  at['match start'] = await memory(page);
+  const end = Date.now() + 180000;
+  let shown = null;
+  let sweeps = 0;
+  while (!shown && Date.now() < end) {
+    const points = [];
+    for (const path of paths.sweep)
+      points.push(await locate(page, path));
+    await swipe(page, points, 3);
+    ++sweeps;
+    await sleep(SweepEvery);
+    for (const path of paths.result)
+      if ((await located(page, path)).active)
+        shown = path;
+    if (sweeps % 10 === 0)
+      at[`${sweeps} sweeps`] = await memory(page);
+  }
+  at.result = await memory(page);
+  if (shown) {
+    await sleep(1500);
+    await tapAt(shown);
+    await sleep(5000);
+    at['after the scene reload'] = await memory(page);
+  }
+  return { at, sweeps, ended: Boolean(shown) };
+}
+
 const visit = await firstVisit();
 const server = await serve();
 const browser = await launch();
@@ -286,6 +343,20 @@ try {
   for (let i = 0; i < runs; ++i)
     sessions.push(await browserSession(page, bytes));
   const nativeStepMs = nativeWindow(profile, playPath);
+
+  // The areas of the level at its start, for a fixed sweep: the player's
+  // onto the nearest other one.
+  await startLevel(page, bytes);
+  const startAreas = await query(page, 'areas');
+  const own = startAreas.filter((a) => a.layer === 8);
+  const others = startAreas.filter((a) => a.layer !== 8);
+  const cx = own.reduce((sum, a) => sum + a.x, 0) / own.length;
+  const cy = own.reduce((sum, a) => sum + a.y, 0) / own.length;
+  others.sort((a, b) => Math.hypot(a.x - cx, a.y - cy) - Math.hypot(b.x - cx, b.y - cy));
+  const paths = { play: playPath, result: await inDump(page, resultButtons), sweep: [...own, others[0]].map((a) => a.path) };
+  const memorySessions = [];
+  for (let i = 0; i < runs; ++i)
+    memorySessions.push(await memorySession(page, bytes, paths));
   rmSync(profile.folder, { recursive: true, force: true });
 
   // Per window of back-to-back steps, the fastest run in which the match still ran.
@@ -314,11 +385,12 @@ try {
       frameMs: frames.length ? { median: round(median(frames), 2), p95: round(percentile(frames, 0.95), 2) } : null,
       sweeps: sessions.map((s) => s.sweeps.length),
     },
-    memoryMegabytes: {
-      sessions: sessions.map((s) => Object.fromEntries(Object.entries(s.memoryAt).map(([k, v]) => [k, megabytes(v)]))),
-      afterSteppedWindows: stepped.map((r) => megabytes(r.memory)),
-      peak: megabytes(Math.max(...memories)),
-    },
+    // The session without the dump hook: the game's own memory.
+    memoryMegabytes: memorySessions.map((m) => ({ sweeps: m.sweeps, ended: m.ended,
+      ...Object.fromEntries(Object.entries(m.at).map(([k, v]) => [k, megabytes(v)])) })),
+    peakMemoryMegabytes: megabytes(Math.max(...memorySessions.flatMap((m) => Object.values(m.at)))),
+    // The sessions above with the dump hook read every 1.5 s, for comparison.
+    memoryWithDumpsMegabytes: megabytes(Math.max(...memories)),
   }, null, 1));
 } finally {
   await browser.close();

@@ -127,8 +127,18 @@ describe('offline', () => {
       page = await openGame(browser, server, { offline: true });
       await withConsole(page, async () => {
         await screenshot(page, 'offline-after-restart');
-        // The menu's buttons answer once its opening animation is over.
+        // The menu's buttons answer once its opening animation is over; the
+        // welcome-back panel may greet the returning player first.
         await sleep(1500);
+        if (await query(page, 'text', 'Canvas/OfflinePanel/Time_TMP') !== null) {
+          await until('the welcome-back panel\'s close', () =>
+            query(page, 'buttonBound', { component: 'OfflineEarning', method: 'OfflineNoThanksBtn' }), { timeout: 20000 });
+          await sleep(500);
+          await tapButton(page, 'OfflineEarning', 'OfflineNoThanksBtn');
+          await until('the welcome-back panel to close', async () =>
+            (await query(page, 'text', 'Canvas/OfflinePanel/Time_TMP')) === null);
+          await sleep(500);
+        }
         await tapButton(page, 'UIManager', 'StartGame');
         await until('the match to start', async () => !(await query(page, 'buttonBound', { component: 'UIManager', method: 'StartGame' })));
         await sleep(1500);
