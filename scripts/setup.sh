@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless fonts-wqy-zenhei fontconfig xvfb xauth
+  vorbis-tools
 )
 
 missing=()

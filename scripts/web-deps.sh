@@ -49,7 +49,8 @@ mixer_flags=(-DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VO
 sqlite_flags=(-O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION)
 header_packages=(nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev)
 
-packages=(emscripten tcl dpkg-dev fonttools cmake ninja-build build-essential
+# brotli and librsvg2-bin finish the site (scripts/web-site.sh): compressed copies, app icons.
+packages=(emscripten tcl dpkg-dev fonttools cmake ninja-build build-essential brotli librsvg2-bin
   xz-utils "${header_packages[@]}")
 
 say() { echo "web-deps: $*" >&2; }

@@ -257,8 +257,9 @@ void ContentChecks::Clip(const engine::GameObject &object, const std::string &cl
 {
 	if(clip.empty())
 		Report(object, "AudioSource.clip is not set");
-	else if(!Exists("sounds", clip, ".wav"))
-		Report(object, "AudioSource.clip names \"" + clip + "\", but there is no sounds/" + clip + ".wav");
+	// The audio device plays either, as SdlAudioDevice::FileOf finds them.
+	else if(!Exists("sounds", clip, ".wav") && !Exists("sounds", clip, ".ogg"))
+		Report(object, "AudioSource.clip names \"" + clip + "\", but there is no sounds/" + clip + ".wav or .ogg");
 }
 
 void ContentChecks::Bindings(const engine::GameObject &object, const engine::Button &button)

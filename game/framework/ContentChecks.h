@@ -111,7 +111,7 @@ private:
 	const Localization *languageTable = nullptr;
 	/// Levels checked so far, in campaign order.
 	int levelNumber = 0;
-	/// Whether art/<id>.svg or sounds/<id>.wav exists, by that name.
+	/// Whether art/<id>.svg or sounds/<id>.wav or .ogg exists, by that name.
 	std::map<std::string, bool> files;
 };
 

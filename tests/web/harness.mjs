@@ -18,13 +18,15 @@ const types = {
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.svg': 'image/svg+xml',
 };
 
-/// A static server for the site folder on 127.0.0.1; counts the bytes it sends.
+/// A static server for the site folder on 127.0.0.1; counts the bytes it
+/// sends. setSite(folder) serves another build from then on.
 export async function serve() {
   let sent = 0;
+  let root = site;
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-    const file = join(site, path.endsWith('/') ? join(path, 'index.html') : path);
-    if (!file.startsWith(site + sep) || !existsSync(file)) {
+    const file = join(root, path.endsWith('/') ? join(path, 'index.html') : path);
+    if (!file.startsWith(root + sep) || !existsSync(file)) {
       response.writeHead(404).end();
       return;
     }
@@ -37,7 +39,9 @@ export async function serve() {
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     bytesSent: () => sent,
-    close: () => new Promise((done) => server.close(done)),
+    setSite: (folder) => { root = resolve(folder); },
+    // The browser's kept-alive connections end too: the network is gone.
+    close: () => new Promise((done) => { server.close(done); server.closeAllConnections(); }),
   };
 }
 
@@ -48,9 +52,11 @@ export function findChromium() {
   return null;
 }
 
-/// A headless Chromium with a profile of its own (so its storage starts empty).
-export async function launch() {
-  const userDataDir = mkdtempSync(join(tmpdir(), 'march-chromium-'));
+/// A headless Chromium with a profile of its own (so its storage starts
+/// empty), or with the given profile folder, which then outlives it (a
+/// browser restarted on it keeps its storage).
+export async function launch({ profile } = {}) {
+  const userDataDir = profile ?? mkdtempSync(join(tmpdir(), 'march-chromium-'));
   const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
     '--disable-renderer-backgrounding', '--disable-background-timer-throttling', '--autoplay-policy=user-gesture-required'];
@@ -61,7 +67,8 @@ export async function launch() {
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
-    rmSync(userDataDir, { recursive: true, force: true });
+    if (!profile)
+      rmSync(userDataDir, { recursive: true, force: true });
   };
   return browser;
 }
@@ -71,9 +78,12 @@ export async function launch() {
 /// which also holds across reloads of this page. languages, when given, is
 /// what the page's navigator.languages reports, as a browser set to them does;
 /// before runs in the page before its own scripts; without wait it returns
-/// once the page has loaded, before the game runs.
-export async function openGame(browser, server, { query = '', wait = true, before, languages } = {}) {
+/// once the page has loaded, before the game runs; with offline the page has
+/// no network from the start.
+export async function openGame(browser, server, { query = '', wait = true, before, languages, offline = false } = {}) {
   const page = await browser.newPage();
+  if (offline)
+    await page.setOfflineMode(true);
   page.consoleLines = [];
   page.on('console', (message) => page.consoleLines.push(message.text()));
   page.on('pageerror', (error) => page.consoleLines.push('pageerror: ' + error.message));

@@ -28,4 +28,4 @@ if [[ ! -d node_modules/puppeteer-core ]] || [[ package-lock.json -nt node_modul
   npm ci --no-audit --no-fund --loglevel=error >&2
 fi
 export MARCH_WEB_SITE=$site
-exec node --test --test-concurrency=1 browser.test.mjs
+exec node --test --test-concurrency=1 browser.test.mjs offline.test.mjs

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Synthesises every sound clip of the game into content/sounds/.
 
-Standard library only; every noise source is a random.Random with a fixed
-seed, so each run writes the same bytes. Output: 16-bit PCM mono WAV, 22050 Hz.
+Synthesis uses the standard library only; every noise source is a
+random.Random with a fixed seed. Each clip is made as 16-bit PCM mono at
+22050 Hz and written as Ogg Vorbis by oggenc (Debian's vorbis-tools), which
+turns the same samples into the same bytes: the music is a tenth of its WAV
+size, which the browser build downloads on a first visit.
 
 Usage: python3 tools/sound/make_sounds.py [output-folder]
 """
@@ -10,11 +13,17 @@ Usage: python3 tools/sound/make_sounds.py [output-folder]
 import math
 import os
 import random
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import wave
 
 RATE = 22050
+# oggenc's variable-bitrate quality (-1 to 10): 3 keeps the synthetic clips
+# clean at about 60 kbit/s mono.
+OGG_QUALITY = 3
 TAU = 2 * math.pi
 
 EFFECT_PEAK_DB = -3.0
@@ -199,6 +208,15 @@ def write_wav(path, samples):
         w.setsampwidth(2)
         w.setframerate(RATE)
         w.writeframes(to_pcm(samples))
+
+
+def write_ogg(path, samples, serial):
+    """Encodes through a temporary WAV; a fixed stream serial keeps the bytes the same."""
+    with tempfile.TemporaryDirectory() as folder:
+        wav = os.path.join(folder, "clip.wav")
+        write_wav(wav, samples)
+        subprocess.run(["oggenc", "--quiet", "-q", str(OGG_QUALITY), "--serial", str(serial),
+                        "-o", path, wav], check=True)
 
 
 def effect(samples):
@@ -440,12 +458,14 @@ CLIPS = [
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     dest = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content", "sounds")
+    if shutil.which("oggenc") is None:
+        sys.exit("make_sounds: oggenc is missing; install vorbis-tools (scripts/setup.sh lists it)")
     os.makedirs(dest, exist_ok=True)
     total = 0
-    for name, make in CLIPS:
+    for serial, (name, make) in enumerate(CLIPS, start=1):
         samples = make()
-        path = os.path.join(dest, name + ".wav")
-        write_wav(path, samples)
+        path = os.path.join(dest, name + ".ogg")
+        write_ogg(path, samples, serial)
         size = os.path.getsize(path)
         total += size
         peak = max(abs(v) for v in samples)

@@ -442,6 +442,86 @@
   }
   sideways.addEventListener('change', turned);
 
+  // The loading bar: loader.js reports the download of the code, the data and
+  // the script as one share, the start-up moves it on; it is full only as it
+  // goes away with the first frame.
+  function showProgress(fraction, text) {
+    const width = 100 * Math.min(1, Math.max(0, fraction));
+    if (width > parseFloat(fill.style.width || '0'))
+      fill.style.width = width.toFixed(1) + '%';
+    if (text)
+      statusLine.textContent = text;
+  }
+  // Emscripten's own steps after the download: its dependencies met, then main.
+  function startUpStatus(text) {
+    if (/^Running/.test(text))
+      showProgress(0.95, 'Starting…');
+  }
+
+  // The canvas holds at most the game's design resolution, 1080 x 1920 (so
+  // does every buffer the drawing keeps at its size): SDL sizes it by the
+  // device pixel ratio, and a ratio of 3 on a phone costs memory and fill
+  // rate the art is not made for. The ratio SDL reads is capped to that.
+  function capPixelRatio() {
+    const real = Object.getOwnPropertyDescriptor(Window.prototype, 'devicePixelRatio')
+      || Object.getOwnPropertyDescriptor(window, 'devicePixelRatio');
+    if (!real || !real.get)
+      return;
+    const DesignWidth = 1080;
+    const DesignHeight = 1920;
+    Object.defineProperty(window, 'devicePixelRatio', {
+      configurable: true,
+      get: function () {
+        const ratio = real.get.call(window) || 1;
+        const fits = Math.min(DesignWidth / window.innerWidth, DesignHeight / window.innerHeight);
+        return Number.isFinite(fits) ? Math.min(ratio, Math.max(1, fits)) : ratio;
+      },
+    });
+  }
+  capPixelRatio();
+
+  // The offline copy (sw.js). A newer build than the running one waits until
+  // no game of the old one runs; found waiting before this page runs its
+  // game, it takes over now and the page loads again, wholly from it.
+  // Answers whether this page goes on to load the game.
+  function registerServiceWorker() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext)
+      return Promise.resolve(true);
+    const workers = navigator.serviceWorker;
+    const updating = Boolean(workers.controller);
+    function takeOver(worker) {
+      if (updating && !Module.marchCodeStarted) {
+        worker.postMessage('marchlands-activate');
+        return true;
+      }
+      return false;
+    }
+    workers.addEventListener('controllerchange', function () {
+      // The first visit's worker takes the page over with nothing to replace.
+      if (updating && !Module.marchCodeStarted)
+        window.location.reload();
+    });
+    return workers.getRegistration().then(function (registration) {
+      if (registration && registration.waiting && takeOver(registration.waiting)) {
+        // The switch reloads the page; should it not come, the build that
+        // runs the page now is whole and starts.
+        return new Promise(function (done) { setTimeout(done, 8000, true); });
+      }
+      workers.register('sw.js').then(function (registered) {
+        registered.addEventListener('updatefound', function () {
+          const worker = registered.installing;
+          worker.addEventListener('statechange', function () {
+            if (worker.state === 'installed')
+              takeOver(worker);
+          });
+        });
+      }, function (error) {
+        console.warn('marchlands: no offline copy: ' + error);
+      });
+      return true;
+    }, function () { return true; });
+  }
+
   // The stand-in advertisement: the game stops stepping while it shows.
   const video = document.getElementById('video');
   const videoCount = document.getElementById('video-count');
@@ -481,14 +561,9 @@
         errorLines.shift();
       console.error(text);
     },
-    setStatus: function (text) {
-      // "Downloading data... (done/total)" while the content arrives.
-      const progress = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
-      if (progress)
-        fill.style.width = (100 * Number(progress[1]) / Number(progress[2])).toFixed(1) + '%';
-      if (text)
-        statusLine.textContent = text.replace(/\s*\(.*\)$/, '');
-    },
+    setStatus: startUpStatus,
+    marchProgress: showProgress,
+    marchMayLoad: registerServiceWorker,
     onAbort: function (what) { fail('The game stopped: ' + what); },
     marchStarted: function () {
       fill.style.width = '100%';

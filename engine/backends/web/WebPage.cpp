@@ -1,5 +1,7 @@
 #include "engine/backends/web/WebPage.h"
 
+#include "engine/backends/web/WebLog.h"
+
 #include "engine/content/StateDump.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -16,6 +18,9 @@ namespace engine {
 namespace {
 
 WebPage *current = nullptr;
+// Every line of the tab's life, from the first, goes to the console at its
+// own level.
+[[maybe_unused]] const bool consoleLog = (UseConsoleLog(), true);
 // A tab in the background, or a debugger pause, must not hand the game one
 // enormous step.
 constexpr double LongestStep = .25;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 using namespace engine;
 
@@ -111,6 +112,24 @@ TEST_F(SdlAudio, LoopingSourcePlaysAsMusic)
 	EXPECT_FALSE(device.IsPlaying(7));
 	device.Stop(8);
 	EXPECT_FALSE(device.IsPlaying(8));
+}
+
+// The game's own clips (Ogg Vorbis, as tools/sound writes them) play on the
+// desktop's mixer, as effects and as the looping music.
+TEST_F(SdlAudio, TheGamesClipsPlay)
+{
+	LogCapture log;
+	SdlAudioDevice device(std::filesystem::path(MARCH_SOURCE_DIR) / "content" / "sounds");
+	AudioSourceId source = 1;
+	for(const char *clip : {"button", "damage", "find_soldier", "go", "war_start"})
+	{
+		device.Play(source, clip, false, 1.f, false);
+		EXPECT_TRUE(device.IsPlaying(source)) << clip;
+		++source;
+	}
+	device.Play(source, "music", true, 1.f, false);
+	EXPECT_TRUE(device.IsPlaying(source)) << "music";
+	EXPECT_EQ(log.Count("audio"), 0);
 }
 
 TEST_F(SdlAudio, ClipWithoutFileStaysSilentAndIsLoggedOnce)
