@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/Image.h"
+#include "engine/render/Text.h"
 #include "engine/render/UIRect.h"
 #include "game/ads/MyADManager.h"
 #include "game/audio/MySoundManager.h"
@@ -234,8 +235,28 @@ void ContentChecks::Walk(const engine::GameObject &object)
 			Bindings(object, *button);
 	}
 	Label(object);
+	TextSize(object);
 	for(const auto &child : object.Children())
 		Walk(*child);
+}
+
+namespace {
+
+// The canvas is 1080 units wide; on a 360 CSS px wide phone, with the margin
+// the window keeps, 36 units are about 11.4 CSS px, the least that reads at
+// arm's length.
+constexpr float LeastFontSize = 36.f;
+
+} // namespace
+
+void ContentChecks::TextSize(const engine::GameObject &object)
+{
+	// World labels are sized in world units and follow the camera instead.
+	const auto *text = object.TryGet<engine::Text>();
+	if(!text || !object.TryGet<engine::UIRect>() || text->fontSize >= LeastFontSize)
+		return;
+	Report(object, "Text.fontSize " + std::to_string(static_cast<int>(text->fontSize)) + " is below "
+		+ std::to_string(static_cast<int>(LeastFontSize)) + ", too small to read on a phone");
 }
 
 void ContentChecks::Sprites(const engine::GameObject &object, const std::string &field, const nlohmann::json &value)

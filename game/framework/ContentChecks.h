@@ -87,6 +87,8 @@ private:
 	// The language table, and each object's label against it.
 	void Languages();
 	void Label(const engine::GameObject &object);
+	/// A screen label no smaller than a phone can show legibly.
+	void TextSize(const engine::GameObject &object);
 
 	// Every object, templates included.
 	void Walk(const engine::GameObject &object);

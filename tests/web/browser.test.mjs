@@ -1,5 +1,8 @@
 // The browser build played in headless Chromium through real touch events.
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   hide, launch, locate, openGame, playMatch, query, readProfile, reload, screenshot, serve, setClockShift, sleep, swipe,
@@ -52,10 +55,16 @@ async function takeNeutral(page) {
     (await query(page, 'areas')).some((a) => a.path === neutral.path && a.layer === 8), { timeout: 30000 });
 }
 
-async function continueToMenu(page) {
+// Continues from the win panel; with settle false it returns that many
+// milliseconds after the tap instead of waiting for the menu.
+async function continueToMenu(page, { settle = true, after = 0 } = {}) {
   await until('the continue control', () => query(page, 'buttonBound', { component: 'UIManager', method: 'NextLevel' }));
   await sleep(2500);
   await tapButton(page, 'UIManager', 'NextLevel');
+  if (!settle) {
+    await sleep(after);
+    return;
+  }
   await until('the menu', () => query(page, 'buttonBound', { component: 'UIManager', method: 'StartGame' }), { timeout: 20000 });
 }
 
@@ -365,19 +374,30 @@ describe('a phone game, not a page', () => {
     }, { before: () => Object.defineProperty(window, 'indexedDB', { value: undefined }) });
   });
 
-  test('a tab killed 30 ms after continuing keeps the win', async () => {
-    await withGame(async (page) => {
-      await winFirstLevel(page);
-      await until('the continue control', () => query(page, 'buttonBound', { component: 'UIManager', method: 'NextLevel' }));
-      await sleep(2500);
-      await tapButton(page, 'UIManager', 'NextLevel');
-      await sleep(30);
-      // The tab's process killed, as a phone ends a swiped-away browser: nothing waits for it.
-      const browser = page.browser();
-      await page.goto('chrome://crash').catch(() => {});
-      const again = await openGame(browser, server);
-      assert.equal((await readProfile(again)).AllLevels, 2, 'a tab killed 30 ms after continuing lost the win');
-      await again.close();
-    });
+  test('a browser killed 30 ms after continuing keeps the win', async () => {
+    // The whole browser ends, as a phone ends a swiped-away one: nothing waits for it.
+    const profile = mkdtempSync(join(tmpdir(), 'march-chromium-killed-'));
+    try {
+      let browser = await launch({ profile });
+      let page = await openGame(browser, server);
+      try {
+        await winFirstLevel(page);
+        await continueToMenu(page, { settle: false, after: 30 });
+      } catch (error) {
+        error.message += '\nconsole:\n  ' + page.consoleLines.slice(-40).join('\n  ');
+        throw error;
+      }
+      browser.process().kill('SIGKILL');
+      await new Promise((done) => browser.process().once('exit', done));
+      browser = await launch({ profile });
+      try {
+        page = await openGame(browser, server);
+        assert.equal((await readProfile(page)).AllLevels, 2, 'a browser killed 30 ms after continuing lost the win');
+      } finally {
+        await browser.close();
+      }
+    } finally {
+      rmSync(profile, { recursive: true, force: true });
+    }
   });
 });

@@ -204,6 +204,10 @@
         files.put(bytes, name);
       for (const name of gone)
         files.delete(name);
+      // Sent now, not when the frame's task ends: the commit comes in the
+      // middle of a frame that may go on to reload the scene.
+      if (transaction.commit)
+        transaction.commit();
       transaction.oncomplete = () => {
         for (const [name, , stamp] of changed)
           profile.written.set(name, stamp);

@@ -77,6 +77,13 @@ const Breakage Breakages[] = {
 		},
 		"scene.json: Canvas/MainMenu/BottomPanel/PlayBtn/Label: Text \"PLAY\" is read by the player but has no"
 		" LanguageText"},
+	{"ScreenLabelTooSmallForAPhone",
+		[](const fs::path &content) {
+			ReplaceText(content / "scene.json", R"({"type": "Text", "text": "RESTORE", "fontSize": 36,)",
+				R"({"type": "Text", "text": "RESTORE", "fontSize": 32,)");
+		},
+		"scene.json: Canvas/SettingPanel/Panel/Publisher/RestoreBtn/Label: Text.fontSize 32 is below 36, too small to"
+		" read on a phone"},
 	{"LabelKeyTheTableLacks",
 		[](const fs::path &content) {
 			ReplaceText(content / "scene.json", R"("Key": "Play"})", R"("Key": "Plya"})");
