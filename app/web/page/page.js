@@ -602,8 +602,12 @@
           text += String.fromCharCode.apply(null, new Uint8Array(bytes).subarray(i, i + 8192));
         return btoa(text);
       },
-      // Replaces a stored file, as a damaged profile would be found.
+      // Replaces a stored file, as a damaged profile would be found by the
+      // next page; this one saves nothing more, or its leaving would write
+      // its own copy back over it.
       storeFile: async function (name, text) {
+        await syncStorage();
+        profile.saving = false;
         const db = await openStorage();
         const transaction = db.transaction(storeName, 'readwrite');
         transaction.objectStore(storeName).put(new TextEncoder().encode(text), name);
