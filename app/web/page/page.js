@@ -248,6 +248,8 @@
   const lockName = 'marchlands-profile';
   const channel = window.BroadcastChannel ? new BroadcastChannel(lockName) : null;
   let releaseLock = null;
+  // Another tab has taken the profile over: the game waits under a notice.
+  let takenOver = false;
 
   function holdLock(lock) {
     if (!lock)
@@ -307,8 +309,8 @@
       const release = releaseLock;
       releaseLock = null;
       release();
-      if (Module._march_page_covered)
-        Module._march_page_covered(1);
+      takenOver = true;
+      turned();
       ask(words.tookOver, [[words.playHere, () => {
         sessionStorage.setItem('marchTakeOver', '1');
         location.reload();
@@ -442,7 +444,7 @@
   function turned() {
     turn.hidden = !sideways.matches;
     if (Module.calledRun && Module._march_page_covered)
-      Module._march_page_covered(sideways.matches ? 1 : 0);
+      Module._march_page_covered(sideways.matches || takenOver ? 1 : 0);
   }
   sideways.addEventListener('change', turned);
 
