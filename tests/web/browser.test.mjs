@@ -129,14 +129,7 @@ describe('the page', () => {
   test('a touch drag sends a wave that takes a neutral area', async () => {
     await withGame(async (page) => {
       await startMatch(page);
-      const areas = await query(page, 'areas');
-      const player = areas.find((a) => a.layer === 8);
-      const neutral = areas.filter((a) => a.layer === 9)
-        .sort((a, b) => Math.hypot(a.x - player.x, a.y - player.y) - Math.hypot(b.x - player.x, b.y - player.y))[0];
-      assert.ok(player && neutral, JSON.stringify(areas));
-      await swipe(page, [await locate(page, player.path), await locate(page, neutral.path)]);
-      await until(`${neutral.path} to be taken`, async () =>
-        (await query(page, 'areas')).some((a) => a.path === neutral.path && a.layer === 8), { timeout: 30000 });
+      await takeNeutral(page);
       await screenshot(page, 'match');
     });
   });
@@ -145,10 +138,7 @@ describe('the page', () => {
     await withGame(async (page) => {
       await winFirstLevel(page);
       await screenshot(page, 'won');
-      await until('the continue control', () => query(page, 'buttonBound', { component: 'UIManager', method: 'NextLevel' }));
-      await sleep(2500);
-      await tapButton(page, 'UIManager', 'NextLevel');
-      await until('the menu', () => query(page, 'buttonBound', { component: 'UIManager', method: 'StartGame' }), { timeout: 20000 });
+      await continueToMenu(page);
       const coins = await query(page, 'text', 'Canvas/MainMenu/TopBar/CoinBox/TotalCoinTMP');
       const profile = await readProfile(page);
       assert.equal(profile.TotalCoin, 200);
